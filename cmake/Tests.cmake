@@ -1,0 +1,28 @@
+# GoogleTest through CTest. Every test process points HOME and the XDG folders at a fresh
+# temporary folder (tests/support/TestMain.cpp), so no test touches the real user folders.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+add_library(vond_test_support STATIC
+    "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/support/TestHelpers.cpp")
+target_include_directories(vond_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests")
+target_link_libraries(vond_test_support PUBLIC vond_core GTest::gtest)
+
+# vond_add_test_suite(NAME folder...): one executable from the test files of the given folders.
+function(vond_add_test_suite name)
+    set(sources)
+    foreach(folder IN LISTS ARGN)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+        list(APPEND sources ${found})
+    endforeach()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE vond_test_support)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+endfunction()
+
+vond_add_test_suite(vondmurv-tests parameters)
+
+add_test(NAME cli.parameters_and_destinations
+         COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli>
+                 -P "${CMAKE_SOURCE_DIR}/tests/cli/CheckCliOutput.cmake")

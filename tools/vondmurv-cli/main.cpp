@@ -1,0 +1,94 @@
+// vondmurv-cli: the project's headless harness. The formats printed here are read by other
+// checks, so they change only together with those checks.
+
+#include "parameters/Destinations.h"
+#include "processor/PluginProcessor.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+void printUsage()
+{
+    std::fputs ("usage: vondmurv-cli COMMAND\n"
+                "commands:\n"
+                "  parameters     every parameter of the layout, tab-separated, in layout order\n"
+                "  destinations   the modulation destination names, index and name\n",
+                stderr);
+}
+
+// Shortest decimal text that reads back to the same float.
+juce::String number (float value)
+{
+    char text[64];
+    const auto result = std::to_chars (text, text + sizeof (text), value);
+    return juce::String (text, (size_t) (result.ptr - text));
+}
+
+// Read from a freshly constructed processor, so each value printed as the default is the
+// parameter's own plain default, not a round trip through its normalised range.
+juce::String describe (int index, juce::AudioProcessorParameter* parameter)
+{
+    auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+    jassert (ranged != nullptr);
+
+    juce::StringArray fields { juce::String (index), ranged->getParameterID(), ranged->getName (1024) };
+
+    if (auto* b = dynamic_cast<juce::AudioParameterBool*> (parameter))
+    {
+        fields.addArray ({ "bool", "0", "1", "1", "1", b->get() ? "1" : "0", "" });
+    }
+    else if (auto* c = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+    {
+        fields.addArray ({ "choice", "0", juce::String (c->choices.size() - 1), "1", "1",
+                           juce::String (c->getIndex()), c->choices.joinIntoString ("|") });
+    }
+    else if (auto* i = dynamic_cast<juce::AudioParameterInt*> (parameter))
+    {
+        const auto& range = i->getNormalisableRange();
+        fields.addArray ({ "int", juce::String (juce::roundToInt (range.start)), juce::String (juce::roundToInt (range.end)),
+                           "1", "1", juce::String (i->get()), "" });
+    }
+    else if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (parameter))
+    {
+        const auto& range = f->getNormalisableRange();
+        fields.addArray ({ "float", number (range.start), number (range.end), number (range.interval), number (range.skew),
+                           number (f->get()), "" });
+    }
+
+    return fields.joinIntoString ("\t");
+}
+
+int printParameters()
+{
+    VondMurvAudioProcessor processor;
+    std::puts ("index\tid\tname\tkind\tminimum\tmaximum\tinterval\tskew\tdefault\tchoices");
+
+    const auto& list = processor.getParameters();
+    for (int i = 0; i < list.size(); ++i)
+        std::puts (describe (i, list[i]).toRawUTF8());
+    return 0;
+}
+
+int printDestinations()
+{
+    std::puts ("index\tname");
+    const auto names = VondEffects::allDestinationChoices();
+    for (int i = 0; i < names.size(); ++i)
+        std::printf ("%d\t%s\n", i, names[i].toRawUTF8());
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp (argv[1], "parameters") == 0)
+        return printParameters();
+    if (argc == 2 && std::strcmp (argv[1], "destinations") == 0)
+        return printDestinations();
+
+    printUsage();
+    return 2;
+}
