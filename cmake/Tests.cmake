@@ -5,23 +5,27 @@ include(GoogleTest)
 
 add_library(vond_test_support STATIC
     "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
-    "${CMAKE_SOURCE_DIR}/tests/support/TestHelpers.cpp")
+    "${CMAKE_SOURCE_DIR}/tests/support/TestHelpers.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/support/DspHelpers.cpp")
 target_include_directories(vond_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests")
-target_link_libraries(vond_test_support PUBLIC vond_core GTest::gtest)
+target_link_libraries(vond_test_support PUBLIC vond_core vond_busy_registry GTest::gtest)
 
 # vond_add_test_suite(NAME folder...): one executable from the test files of the given folders.
 function(vond_add_test_suite name)
     set(sources)
     foreach(folder IN LISTS ARGN)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+        list(FILTER found EXCLUDE REGEX "\\.busy\\.cpp$")
         list(APPEND sources ${found})
     endforeach()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE vond_test_support)
+    target_link_libraries(${name} PRIVATE vond_test_support vond_busy_settings)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
 endfunction()
 
-vond_add_test_suite(vondmurv-tests parameters)
+# Everything that needs no display; interface tests get a suite of their own.
+vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update)
 
 add_test(NAME cli.parameters_and_destinations
          COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli>

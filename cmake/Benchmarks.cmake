@@ -1,0 +1,10 @@
+# vondmurv-bench: Google Benchmark over the effects, the chain and the modulation engine.
+# Speed targets live here, never in the test suite.
+find_package(benchmark REQUIRED)
+
+file(GLOB_RECURSE VOND_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
+if(VOND_BENCH_SOURCES)
+    add_executable(vondmurv-bench ${VOND_BENCH_SOURCES})
+    target_include_directories(vondmurv-bench PRIVATE "${CMAKE_SOURCE_DIR}/bench")
+    target_link_libraries(vondmurv-bench PRIVATE vond_core vond_busy_settings benchmark::benchmark)
+endif()

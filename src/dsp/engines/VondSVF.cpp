@@ -1,0 +1,90 @@
+#include "dsp/engines/VondSVF.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+VondSVF::VondSVF() { updateCoefficients(); }
+
+void VondSVF::updateCoefficients() noexcept
+{
+    const double gd = std::tan (juce::MathConstants<double>::pi * (double) cutoff / sampleRate);
+    g = (float) gd;
+    R2 = 1.0f / resonance;
+    h = (float) (1.0 / (1.0 + (double) R2 * gd + gd * gd));
+}
+
+void VondSVF::setCutoff (float newCutoff)
+{
+    cutoff = newCutoff;
+    updateCoefficients();
+}
+
+void VondSVF::setResonance (float newResonance)
+{
+    resonance = newResonance;
+    updateCoefficients();
+}
+
+void VondSVF::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    s1.assign (2, 0.0f);
+    s2.assign (2, 0.0f);
+    updateCoefficients();
+}
+
+void VondSVF::reset() noexcept
+{
+    std::fill (s1.begin(), s1.end(), 0.0f);
+    std::fill (s2.begin(), s2.end(), 0.0f);
+}
+
+void VondSVF::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& input = context.getInputBlock();
+    auto& output = context.getOutputBlock();
+
+    if (context.isBypassed)
+    {
+        output.copyFrom (input);
+        return;
+    }
+
+    const auto channels = juce::jmin (output.getNumChannels(), s1.size());
+    for (size_t c = 0; c < channels; ++c)
+    {
+        const auto* in = input.getChannelPointer (c);
+        auto* out = output.getChannelPointer (c);
+        for (size_t i = 0; i < output.getNumSamples(); ++i)
+            out[i] = processSample ((int) c, in[i]);
+    }
+
+    // Decayed state is flushed so that silence stays exactly silent.
+    for (auto* state : { &s1, &s2 })
+        for (auto& v : *state)
+            if (std::abs (v) <= 1.0e-8f)
+                v = 0.0f;
+}
+
+bool VondSVF::stateIsPositiveZero() const noexcept
+{
+    for (const auto* state : { &s1, &s2 })
+        for (const auto v : *state)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &v, sizeof bits);
+            if (bits != 0)
+                return false;
+        }
+    return true;
+}
+
+bool VondSVF::isDecayedBelow() const noexcept
+{
+    for (const auto* state : { &s1, &s2 })
+        for (const auto v : *state)
+            if (! (std::abs (v) < 1.0e-10f))
+                return false;
+    return true;
+}
