@@ -1,4 +1,7 @@
 #include "dsp/Effect.h"
+#include "dsp/effects/LegacyAperture.h"
+#include "dsp/effects/LegacyComb.h"
+#include "dsp/effects/LegacyVowel.h"
 #include "dsp/effects/PassThroughEffect.h"
 
 namespace VondSlotDSP
@@ -8,9 +11,9 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
     using T = VondEffects::Type;
     switch (type)
     {
-        case T::apertureFilter:
-        case T::comb:
-        case T::vowel:
+        case T::apertureFilter: return std::make_shared<LegacyAperture>();
+        case T::comb:           return std::make_shared<LegacyComb>();
+        case T::vowel:          return std::make_shared<LegacyVowel>();
         case T::corrode:
         case T::ring:
         case T::resonator:
