@@ -27,6 +27,9 @@ endfunction()
 # Everything that needs no display; interface tests get a suite of their own.
 vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update)
 
+# Threads hammering the effect chain; scripts/test also runs it built with ThreadSanitizer.
+vond_add_test_suite(vondmurv-stress-tests stress)
+
 add_test(NAME cli.parameters_and_destinations
          COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli>
                  -P "${CMAKE_SOURCE_DIR}/tests/cli/CheckCliOutput.cmake")
