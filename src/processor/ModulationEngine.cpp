@@ -42,8 +42,14 @@ constexpr int curveHard = 2;
 constexpr int firstSlotIo = VondEffects::firstSlotIoDestination;
 constexpr int lastSlotIo = VondEffects::firstSlotIoDestination + VondEffects::numSlots - 1;
 
-// Choices and integers: nearest integer, halves to even.
-int roundChoice (float value) noexcept { return static_cast<int> (std::lrint (value)); }
+// Choices and integers: nearest integer, halves to even. Adding 1.5 * 2^23 rounds in the default
+// mode without a libm call; parameter values are far inside the +-2^22 this holds for.
+int roundChoice (float value) noexcept
+{
+    constexpr float shifter = 12582912.0f;
+    const float limited = std::clamp (value, -4194304.0f, 4194304.0f);
+    return static_cast<int> ((limited + shifter) - shifter);
+}
 bool isOn (float value) noexcept { return value >= 0.5f; }
 
 double feelFactor (int choice) noexcept
@@ -99,6 +105,7 @@ void Engine::reset()
     std::fill (std::begin (previousSources), std::end (previousSources), 0.0f);
     for (auto& o : offsets)
         publish (o, 0.0f);
+    numTouchedOffsets = 0;
 
     for (int s = 0; s < VondEffects::numSlots; ++s)
     {
@@ -180,23 +187,31 @@ void Engine::handleModWheel (int value)
 }
 
 //==================================================================================================
-const Engine::CacheEntry& Engine::findEntry (juce::AudioProcessorValueTreeState& state, const char* id) const
+namespace
+{
+// The first use of an id: exact-text lookup in the tree's parameter map (no allocation).
+[[gnu::noinline]] const Engine::CacheEntry& fillEntry (Engine::CacheEntry& entry,
+                                                      juce::AudioProcessorValueTreeState& state, const char* id)
+{
+    entry.key = id;
+    entry.parameter = state.getParameter (id);
+    entry.value = entry.parameter != nullptr ? state.getRawParameterValue (id) : nullptr;
+    return entry;
+}
+} // namespace
+
+[[gnu::noinline]] void Engine::clearCache (const juce::AudioProcessorValueTreeState& state) const
+{
+    for (auto& entry : parameterCache)
+        entry = {};
+    overflowEntry = {};
+    cacheOwner = &state;
+}
+
+[[gnu::always_inline]] inline const Engine::CacheEntry& Engine::findEntry (juce::AudioProcessorValueTreeState& state, const char* id) const
 {
     if (cacheOwner != &state)
-    {
-        for (auto& entry : parameterCache)
-            entry = {};
-        overflowEntry = {};
-        cacheOwner = &state;
-    }
-
-    const auto fill = [&state, id] (CacheEntry& entry) -> CacheEntry&
-    {
-        entry.key = id;
-        entry.parameter = state.getParameter (id);
-        entry.value = entry.parameter != nullptr ? state.getRawParameterValue (id) : nullptr;
-        return entry;
-    };
+        clearCache (state);
 
     // Fibonacci hashing of the address: the top 11 bits pick the first probe.
     const auto address = static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (id));
@@ -216,16 +231,21 @@ const Engine::CacheEntry& Engine::findEntry (juce::AudioProcessorValueTreeState&
         }
 
         if (entry.key == nullptr)
-            return fill (entry);
+            return fillEntry (entry, state, id);
     }
 
-    return fill (overflowEntry);
+    return fillEntry (overflowEntry, state, id);
+}
+
+[[gnu::always_inline]] inline float Engine::read (juce::AudioProcessorValueTreeState& state, VondParameters::StaticId id) const
+{
+    const auto& entry = findEntry (state, id.get());
+    return entry.value != nullptr ? entry.value->load (std::memory_order_relaxed) : 0.0f;
 }
 
 float Engine::raw (juce::AudioProcessorValueTreeState& state, VondParameters::StaticId id) const
 {
-    const auto& entry = findEntry (state, id.get());
-    return entry.value != nullptr ? entry.value->load (std::memory_order_relaxed) : 0.0f;
+    return read (state, id);
 }
 
 float Engine::apply (juce::AudioProcessorValueTreeState& state, VondParameters::StaticId id, Destination destination) const
@@ -250,13 +270,13 @@ float Engine::apply (juce::AudioProcessorValueTreeState& state, VondParameters::
 bool Engine::isUnipolar (juce::AudioProcessorValueTreeState& state, int source) const
 {
     if (source >= Source::lfo1 && source <= Source::lfo6)
-        return isOn (raw (state, VondParameters::lfoUnipolar[source - Source::lfo1]));
+        return isOn (read (state, VondParameters::lfoUnipolar[source - Source::lfo1]));
     if (source >= Source::displace && source <= Source::alter)
-        return isOn (raw (state, VondParameters::motionUnipolar[source - Source::displace]));
+        return isOn (read (state, VondParameters::motionUnipolar[source - Source::displace]));
     if (source == Source::stepSequencer1)
-        return ! isOn (raw (state, VondParameters::stepSeqBipolar));
+        return ! isOn (read (state, VondParameters::stepSeqBipolar));
     if (source == Source::stepSequencer2)
-        return ! isOn (raw (state, VondParameters::stepSeq2Bipolar));
+        return ! isOn (read (state, VondParameters::stepSeq2Bipolar));
 
     return source == Source::velocity || source == Source::modWheel || source == Source::murv
         || source == Source::envelope;
@@ -324,7 +344,7 @@ void Engine::processAfterMidi (juce::AudioProcessorValueTreeState& state, double
     sources[Source::modWheel] = modWheel;
     sources[Source::randomPerHit] = randomPerHit;
     sources[Source::continuousRandom] = continuousRandom;
-    sources[Source::murv] = raw (state, murvId);
+    sources[Source::murv] = read (state, murvId);
     sources[Source::envelope] = std::max (inputLevel, noteEnvelope);
 
     runMatrix (state);
@@ -337,20 +357,22 @@ void Engine::advanceLfo (juce::AudioProcessorValueTreeState& state, int i, doubl
     using namespace VondParameters;
     auto& lfo = lfos[i];
 
-    const bool synced = isOn (raw (state, lfoMode[i]));
-    const bool playbackSync = synced && isOn (raw (state, lfoPlaybackSync[i]));
-    const bool runStopped = ! synced || isOn (raw (state, lfoRunStopped[i]));
-    const double offset = raw (state, lfoPhase[i]);
+    // Settings a mode does not use are not read.
+    const bool synced = isOn (read (state, lfoMode[i]));
+    const bool playbackSync = synced && isOn (read (state, lfoPlaybackSync[i]));
+    const bool runStopped = ! synced || isOn (read (state, lfoRunStopped[i]));
+    const double offset = read (state, lfoPhase[i]);
     const double factor = rateIntermodFactor (state, i, previous);
-    const float fadeSeconds = raw (state, lfoFade[i]);
+    const float fadeSeconds = read (state, lfoFade[i]);
 
-    const double beats = syncCycleBeats[std::clamp (roundChoice (raw (state, lfoDivision[i])), 0, 10)]
-                       * feelFactor (roundChoice (raw (state, lfoModifier[i])));
-    const double baseRate = synced ? tempo / (beats * 60.0) : static_cast<double> (raw (state, lfoRate[i]));
+    const double beats = synced ? syncCycleBeats[std::clamp (roundChoice (read (state, lfoDivision[i])), 0, 10)]
+                                      * feelFactor (roundChoice (read (state, lfoModifier[i])))
+                                : 1.0;
+    const double baseRate = synced ? tempo / (beats * 60.0) : static_cast<double> (read (state, lfoRate[i]));
     const double rate = std::clamp (baseRate * factor, 1e-5, 160.0);
     lfoRateHz[i] = rate;
 
-    if (! playbackSync && noteOnThisBlock && isOn (raw (state, lfoRetrigger[i])))
+    if (! playbackSync && noteOnThisBlock && isOn (read (state, lfoRetrigger[i])))
     {
         lfo.phase = 0.0;
         lfo.fade = fadeSeconds > 0.0f ? 0.0f : 1.0f;
@@ -393,7 +415,7 @@ void Engine::advanceLfo (juce::AudioProcessorValueTreeState& state, int i, doubl
     lfo.fade = fadeSeconds > 0.0f ? std::min (1.0f, lfo.fade + dt / fadeSeconds) : 1.0f;
 
     float w = 0.0f;
-    switch (roundChoice (raw (state, lfoShape[i])))
+    switch (roundChoice (read (state, lfoShape[i])))
     {
         case 1: w = static_cast<float> (1.0 - 4.0 * std::abs (p - 0.5)); break;  // Triangle
         case 2: w = static_cast<float> (2.0 * p - 1.0); break;                   // Saw Up
@@ -417,7 +439,7 @@ void Engine::advanceLfo (juce::AudioProcessorValueTreeState& state, int i, doubl
             }
             const auto pf = static_cast<float> (p);
             const float q = lfo.smoothFrom + (lfo.smoothTo - lfo.smoothFrom) * pf * pf * (3.0f - 2.0f * pf);
-            const float k = (1.0f - std::clamp (raw (state, lfoSmooth[i]), 0.0f, 1.0f)) * 0.48f + 0.02f;
+            const float k = (1.0f - std::clamp (read (state, lfoSmooth[i]), 0.0f, 1.0f)) * 0.48f + 0.02f;
             lfo.smoothOutput += (q - lfo.smoothOutput) * k;
             w = lfo.smoothOutput;
             break;
@@ -428,7 +450,7 @@ void Engine::advanceLfo (juce::AudioProcessorValueTreeState& state, int i, doubl
     }
 
     float v = w * lfo.fade;
-    if (isOn (raw (state, lfoUnipolar[i])))
+    if (isOn (read (state, lfoUnipolar[i])))
         v = 0.5f * v + 0.5f;
     sources[Source::lfo1 + i] = v;
 }
@@ -439,18 +461,22 @@ void Engine::advanceWander (juce::AudioProcessorValueTreeState& state, int k, do
     using namespace VondParameters;
     auto& wander = wanders[k];
 
-    double rate = raw (state, motionRate[k]);
-    if (isOn (raw (state, motionMode[k])))
+    double rate = 0.0;
+    if (isOn (read (state, motionMode[k])))
     {
-        const double beats = syncCycleBeats[std::clamp (roundChoice (raw (state, motionDivision[k])), 0, 10)]
-                           * feelFactor (roundChoice (raw (state, motionModifier[k])));
+        const double beats = syncCycleBeats[std::clamp (roundChoice (read (state, motionDivision[k])), 0, 10)]
+                           * feelFactor (roundChoice (read (state, motionModifier[k])));
         rate = tempo / (beats * 60.0);
+    }
+    else
+    {
+        rate = read (state, motionRate[k]);
     }
     rate = std::clamp (rate * rateIntermodFactor (state, numLfos + k, previous), 1e-5, 16.0);
     wanderRateHz[k] = rate;
 
     const double stepSamples = sampleRate / rate;
-    const float r = std::clamp (raw (state, motionRange[k]), 0.0f, 1.0f);
+    const float r = std::clamp (read (state, motionRange[k]), 0.0f, 1.0f);
 
     wander.countdown -= n1;
     if (wander.countdown <= 0.0)
@@ -469,14 +495,14 @@ void Engine::advanceWander (juce::AudioProcessorValueTreeState& state, int k, do
         }
 
         wander.unfoldedTarget = next;
-        wander.target = isOn (raw (state, motionUnipolar[k])) ? 0.5f * r + 0.5f * next : next;
+        wander.target = isOn (read (state, motionUnipolar[k])) ? 0.5f * r + 0.5f * next : next;
         wander.countdown += stepSamples;
     }
 
     const double period = 1.0 / rate;
     const double fast = std::max (0.01 * period, 0.004);
     const double slow = std::max (0.72 * period, 0.02);
-    const double tau = fast + std::clamp (static_cast<double> (raw (state, motionSmooth[k])), 0.0, 1.0) * (slow - fast);
+    const double tau = fast + std::clamp (static_cast<double> (read (state, motionSmooth[k])), 0.0, 1.0) * (slow - fast);
     wander.current += static_cast<float> (1.0 - std::exp (-dt / tau)) * (wander.target - wander.current);
 
     sources[Source::displace + k] = std::clamp (wander.current, -1.0f, 1.0f);
@@ -488,20 +514,20 @@ float Engine::advanceSequencer (juce::AudioProcessorValueTreeState& state, int k
     const auto& ids = sequencerIds[k];
     auto& sequencer = sequencers[k];
 
-    const int lengthChoice = roundChoice (raw (state, ids.patternLength));
+    const int lengthChoice = roundChoice (read (state, ids.patternLength));
     const int length = lengthChoice < 0 ? 2 : std::min (lengthChoice, 14) + 2;
     int step = sequencer.step;
     if (step >= length)
         step %= length;
 
-    if ((noteOnThisBlock && isOn (raw (state, ids.retrigger))) || (restarted && isOn (raw (state, ids.sync))))
+    if ((noteOnThisBlock && isOn (read (state, ids.retrigger))) || (restarted && isOn (read (state, ids.sync))))
     {
         step = 0;
         sequencer.countdown = 0.0;
     }
 
-    const double beats = sequencerStepSamples[std::clamp (roundChoice (raw (state, ids.division)), 0, 5)]
-                       * feelFactor (roundChoice (raw (state, ids.modifier)));
+    const double beats = sequencerStepSamples[std::clamp (roundChoice (read (state, ids.division)), 0, 5)]
+                       * feelFactor (roundChoice (read (state, ids.modifier)));
     const double secondsPerBeat = std::isfinite (bpm) && bpm > 0.0 ? 60.0 / bpm : 0.5;
     const double stepSamples = std::max (1.0, sampleRate * secondsPerBeat * beats);
 
@@ -514,11 +540,11 @@ float Engine::advanceSequencer (juce::AudioProcessorValueTreeState& state, int k
     sequencer.countdown = remaining;
     publish (sequencer.step, step);
 
-    const int level = std::clamp (roundChoice (raw (state, ids.values[step])), 0, 7);
-    const bool bipolar = isOn (raw (state, ids.bipolar));
+    const int level = std::clamp (roundChoice (read (state, ids.values[step])), 0, 7);
+    const bool bipolar = isOn (read (state, ids.bipolar));
     const float target = bipolar ? static_cast<float> (level) * 2.0f / 7.0f - 1.0f : static_cast<float> (level) / 7.0f;
 
-    const float s = std::clamp (raw (state, ids.smooth), 0.0f, 1.0f);
+    const float s = std::clamp (read (state, ids.smooth), 0.0f, 1.0f);
     const float g = s <= 1e-4f ? 1.0f : 1.0f - std::exp (-dt / (0.248f * s + 0.002f));
     sequencer.value += (target - sequencer.value) * g;
 
@@ -530,14 +556,16 @@ void Engine::runMatrix (juce::AudioProcessorValueTreeState& state)
 {
     using namespace VondParameters;
 
-    for (auto& o : offsets)
-        publish (o, 0.0f);
+    // Only the matrix writes offsets, so clearing what it wrote last block clears them all.
+    for (int t = 0; t < numTouchedOffsets; ++t)
+        publish (offsets[touchedOffsets[t]], 0.0f);
+    numTouchedOffsets = 0;
 
     float add[VondEffects::numSlots] {};
     for (int s = 0; s < VondEffects::numSlots; ++s)
     {
         slotIoModulated[s] = false;
-        slotOnAmount[s] = isOn (raw (state, slotBypassIds[s])) ? 0.0f : 1.0f;
+        slotOnAmount[s] = isOn (read (state, slotBypassIds[s])) ? 0.0f : 1.0f;
     }
 
     struct Row
@@ -550,9 +578,9 @@ void Engine::runMatrix (juce::AudioProcessorValueTreeState& state)
     Row rows[numMatrixRows];
     int numRows = 0;
     for (int r = 0; r < numMatrixRows; ++r)
-        if (isOn (raw (state, modEnabled[r])))
-            rows[numRows++] = { roundChoice (raw (state, modSource[r])), roundChoice (raw (state, modDestination[r])),
-                                std::clamp (roundChoice (raw (state, modCurve[r])), 0, 2), raw (state, modAmount[r]) };
+        if (isOn (read (state, modEnabled[r])))
+            rows[numRows++] = { roundChoice (read (state, modSource[r])), roundChoice (read (state, modDestination[r])),
+                                std::clamp (roundChoice (read (state, modCurve[r])), 0, 2), read (state, modAmount[r]) };
 
     const auto curvedSource = [this] (const Row& row, int src)
     {
@@ -576,6 +604,7 @@ void Engine::runMatrix (juce::AudioProcessorValueTreeState& state)
     }
 
     publish (offsets[VondEffects::murvDestinationId], m);
+    touchedOffsets[numTouchedOffsets++] = VondEffects::murvDestinationId;
     if (m != 0.0f)
         sources[Source::murv] = std::clamp (sources[Source::murv] + m, 0.0f, 1.0f);
 
@@ -593,6 +622,7 @@ void Engine::runMatrix (juce::AudioProcessorValueTreeState& state)
 
         const float v = curvedSource (row, src);
         const bool unipolar = isUnipolar (state, src);
+        touchedOffsets[numTouchedOffsets++] = static_cast<std::int16_t> (d);
 
         if (d >= firstSlotIo && d <= lastSlotIo)
         {

@@ -167,8 +167,14 @@ struct Engine
 
     SequencerState sequencers[2] {};
 
+    // The destinations the last matrix step wrote (each row and the macro at most once).
+    std::int16_t touchedOffsets[VondParameters::numMatrixRows + 1] {};
+    int numTouchedOffsets = 0;
+
 private:
     const CacheEntry& findEntry (juce::AudioProcessorValueTreeState& state, const char* id) const;
+    void clearCache (const juce::AudioProcessorValueTreeState& state) const;
+    float read (juce::AudioProcessorValueTreeState& state, VondParameters::StaticId id) const;  // raw, inlined
     bool isUnipolar (juce::AudioProcessorValueTreeState& state, int source) const;
 
     // The rate factor 1/4..4 of internal source i from the previous block's outputs.
