@@ -100,8 +100,9 @@ struct Engine
 
     // --- audio thread ----------------------------------------------------------------------
 
-    // The block step: sources, then the matrix. `noteOn` counts like noteOnThisBlock; `bpm` is
-    // the host's tempo, unvalidated (120 is used when it is not a finite positive number).
+    // The block step: sources, then the matrix. `noteOn` counts like noteOnThisBlock (which the
+    // caller clears before each block's MIDI); `bpm` is the host's tempo, unvalidated (120 is used
+    // when it is not a finite positive number).
     void processAfterMidi (juce::AudioProcessorValueTreeState& state, double bpm, int numSamples, bool noteOn,
                            std::optional<double> ppq, bool playing, bool restarted);
 
@@ -145,7 +146,7 @@ struct Engine
 
     float sources[numSources] {};        // the value of every source index this block (0 stays 0)
     float previousSources[numInternalSources] {};
-    float offsets[numDestinations] {};   // one normalised offset per destination index
+    float offsets[numDestinations] {};   // one normalised offset per destination; written only by the matrix step and reset
     float slotOnAmount[VondEffects::numSlots] {};
     bool slotIoModulated[VondEffects::numSlots] {};
     SlotIoDisplay slotIoDisplay {};
