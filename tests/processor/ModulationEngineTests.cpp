@@ -149,6 +149,14 @@ TEST_F (EngineTest, HostLockedLfoFollowsThePlayPosition)
     run (480, 120.0, false, 7.0, true);
     EXPECT_NE (engine->sources[Source::lfo1], held);
 
+    // A playback restart starts the fade-in again and re-anchors the cycle.
+    set ("lfo1Shape", 4.0f);   // Square: +1 at p = 0.25
+    set ("lfo1Fade", 1.0f);
+    run (480, 120.0, false, 0.0, true, true);
+    EXPECT_NEAR (engine->sources[Source::lfo1], 0.01f, 1e-6f);
+    EXPECT_EQ (engine->lfos[0].lastCycle, 0);
+    set ("lfo1Fade", 0.0f);
+
     // Stopped with Run While Stopped off, a synced LFO holds still.
     set ("lfo1RunStopped", 0.0f);
     const double phase = engine->lfos[0].phase;
@@ -188,6 +196,47 @@ TEST_F (EngineTest, RateIntermodulationScalesByUpToFourBothWays)
     run();
     run();
     EXPECT_DOUBLE_EQ (engine->lfoRateHz[0], 40.0);  // (-1 + 1) / 2 = 0: factor 1
+}
+
+TEST_F (EngineTest, SmoothRandomGlidesBetweenDrawsPerCycle)
+{
+    // LFO 4: free 1 Hz, one cycle per 100 blocks of 480 samples.
+    set ("lfo4Shape", 6.0f);
+    std::vector<float> fast, slow;
+    for (float smooth : { 0.0f, 1.0f })
+    {
+        SetUp();
+        set ("lfo4Smooth", smooth);
+        auto& out = smooth == 0.0f ? fast : slow;
+        float to = engine->lfos[3].smoothTo;
+        int draws = 0;
+        for (int b = 1; b <= 300; ++b)
+        {
+            run();
+            out.push_back (engine->sources[Source::lfo4]);
+            ASSERT_LE (std::abs (out.back()), 1.0f);
+            if (engine->lfos[3].smoothTo != to)
+            {
+                // Each new cycle glides on from where the last one was heading.
+                EXPECT_EQ (engine->lfos[3].smoothFrom, to) << b;
+                EXPECT_NEAR (b % 100, 0, 1) << b;
+                to = engine->lfos[3].smoothTo;
+                ++draws;
+            }
+        }
+        EXPECT_GE (draws, 2);
+        EXPECT_LE (draws, 3);
+    }
+
+    // Smooth 0 follows the segment closely; Smooth 1 lags it with a far smaller step per block.
+    float fastStep = 0.0f, slowStep = 0.0f;
+    for (size_t b = 1; b < fast.size(); ++b)
+    {
+        fastStep = std::max (fastStep, std::abs (fast[b] - fast[b - 1]));
+        slowStep = std::max (slowStep, std::abs (slow[b] - slow[b - 1]));
+    }
+    EXPECT_LT (slowStep, 0.04f);
+    EXPECT_GT (fastStep, slowStep);
 }
 
 TEST_F (EngineTest, RetriggerFadesTheLfoInOverItsFadeTime)
