@@ -29,11 +29,18 @@ struct Loop
     float damping, gain, mix;
 };
 
+// Below about -300 dB the loop is set to exact zero: a decaying loop would otherwise settle on the
+// smallest denormal (x 0.65 rounds back up to it) and never fall silent.
+inline float flushed (float v) noexcept
+{
+    return std::abs (v) < 1.0e-15f ? 0.0f : v;
+}
+
 inline float resonate (float x, float* line, int length, int writeIndex, float delay, float& loop, const Loop& s) noexcept
 {
     const float z = readDelayed (line, length, writeIndex, delay);
-    loop = loop * s.damping + (1.0f - s.damping) * z;
-    line[writeIndex] = std::tanh (loop * s.gain + x);
+    loop = flushed (loop * s.damping + (1.0f - s.damping) * z);
+    line[writeIndex] = flushed (std::tanh (loop * s.gain + x));
     return std::tanh (0.9f * z + x) * s.mix + x * (1.0f - s.mix);
 }
 } // namespace
