@@ -538,8 +538,9 @@ void Service::run()
             }
         }
 
-        checking.store (false, std::memory_order_release);
+        // Written before going idle, so that an idle service always has its attempt on disk.
         persistPreferences();
+        checking.store (false, std::memory_order_release);
     }
 }
 } // namespace VondUpdate
