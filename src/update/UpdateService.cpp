@@ -309,10 +309,10 @@ bool Service::isAllowedAddress (const juce::String& address, bool isRedirect) co
     return false;
 }
 
-bool Service::registerStream (juce::WebInputStream* stream, juce::uint32 deadline)
+bool Service::registerStream (juce::WebInputStream* stream, Clock::time_point deadline)
 {
     const std::lock_guard<std::mutex> lock (streamLock);
-    if (requestCancelled || threadShouldExit() || juce::Time::getMillisecondCounter() >= deadline)
+    if (requestCancelled || threadShouldExit() || Clock::now() >= deadline)
         return false;
     activeStream = stream;
     return true;
@@ -332,7 +332,7 @@ void Service::cancelActiveRequest()
         activeStream->cancel();
 }
 
-Service::FetchResult Service::fetchManifest (juce::uint32 deadline)
+Service::FetchResult Service::fetchManifest (Clock::time_point deadline)
 {
     using Kind = FetchResult::Kind;
     auto address = options.manifestUrl;
@@ -342,7 +342,7 @@ Service::FetchResult Service::fetchManifest (juce::uint32 deadline)
         if (! isAllowedAddress (address, hop > 0))
             return {};
 
-        const auto remaining = (int) (deadline - juce::jmin (deadline, juce::Time::getMillisecondCounter()));
+        const auto remaining = (int) std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
         if (remaining <= 0)
             return {};
 
@@ -385,7 +385,7 @@ Service::FetchResult Service::fetchManifest (juce::uint32 deadline)
         {
             if (threadShouldExit())
                 return { Kind::cancelled, {} };
-            if (juce::Time::getMillisecondCounter() >= deadline)
+            if (Clock::now() >= deadline)
                 return {};
 
             const int got = stream.read (chunk, (int) sizeof (chunk));
@@ -444,7 +444,8 @@ void Service::run()
             requestCancelled = false;
         }
 
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (1, options.checkDeadlineMs);
+        const auto budget = std::chrono::milliseconds (juce::jmax (1, options.checkDeadlineMs));
+        const auto deadline = Clock::now() + budget;
 
         // The deadline's watchdog: cancelling the stream is the only way to stop a blocked read.
         std::mutex watchdogLock;
@@ -455,8 +456,7 @@ void Service::run()
         {
             watchdog = std::thread ([&] {
                 std::unique_lock<std::mutex> lock (watchdogLock);
-                const auto wait = std::chrono::milliseconds (juce::jmax (1, options.checkDeadlineMs));
-                if (! watchdogWake.wait_for (lock, wait, [&] { return fetchDone; }))
+                if (! watchdogWake.wait_until (lock, deadline, [&] { return fetchDone; }))
                     cancelActiveRequest();
             });
         }

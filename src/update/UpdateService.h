@@ -12,6 +12,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace VondUpdate
@@ -93,9 +94,11 @@ private:
 
     void run() override;
     void readPreferences();
-    FetchResult fetchManifest (juce::uint32 deadline);
+    using Clock = std::chrono::steady_clock;
+
+    FetchResult fetchManifest (Clock::time_point deadline);
     bool isAllowedAddress (const juce::String& address, bool isRedirect) const;
-    bool registerStream (juce::WebInputStream* stream, juce::uint32 deadline);
+    bool registerStream (juce::WebInputStream* stream, Clock::time_point deadline);
     void unregisterStream();
     void cancelActiveRequest();
 
