@@ -108,11 +108,11 @@ VersionParts versionParts (juce::String text)
         if (part >= 3)
             return {};
 
-        const auto piece = text.substring (start, i);
-        if (piece.isEmpty() || ! piece.containsOnly ("0123456789"))
+        const auto field = text.substring (start, i);
+        if (field.isEmpty() || ! field.containsOnly ("0123456789"))
             return {};
-        const auto value = piece.trimCharactersAtStart ("0").getLargeIntValue();
-        if (piece.trimCharactersAtStart ("0").length() > 10 || value > std::numeric_limits<int>::max())
+        const auto value = field.trimCharactersAtStart ("0").getLargeIntValue();
+        if (field.trimCharactersAtStart ("0").length() > 10 || value > std::numeric_limits<int>::max())
             return {};
 
         values[part++] = static_cast<int> (value);
