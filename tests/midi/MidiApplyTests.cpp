@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using VondMidiCc::Slot;
 
 namespace
@@ -178,4 +181,33 @@ TEST_F (MidiApply, AudioPathNeitherAllocatesNorFrees)
     }
     EXPECT_EQ (counter.allocations(), 0u);
     EXPECT_EQ (counter.frees(), 0u);
+}
+
+TEST_F (MidiApply, MessageThreadEditsWhileTheAudioThreadApplies)
+{
+    // Meant for the thread-sanitiser build as much as for the plain one: the words, count and
+    // version are the only shared state, and the audio side must always see whole words.
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        const auto cc = juce::MidiMessage::controllerEvent (1, 3, 100);
+        while (! done.load())
+            if (table.wantsMidiThisBlock())
+                table.applyMidiCcMessage (cc.getRawData(), cc.getRawDataSize());
+    });
+
+    for (int round = 0; round < 300; ++round)
+    {
+        const int slot = round % VondMidiCc::numSlots;
+        assign (slot, round % 3 == 0 ? VondMidiCc::Slot {} : rig.slot (rig.list[(size_t) (460 + slot)]->getParameterID(), 3));
+        if (round % 50 == 0)
+            table.syncMidiCcMappingsFromState (rig.state());
+    }
+    done = true;
+    audio.join();
+
+    table.syncMidiCcMappingsFromState (rig.state());
+    int assigned = 0;
+    for (const auto& word : table.midiCcTable)
+        assigned += VondMidiCc::isAssigned (word.load()) ? 1 : 0;
+    EXPECT_EQ (table.midiCcAssignedCount.load(), assigned);
 }
