@@ -30,9 +30,14 @@ TEST (SafeXml, ReadsOrdinaryDocumentsFromFilesAndText)
     EXPECT_EQ (xml->getIntAttribute ("a"), 1);
     EXPECT_EQ (xml->getChildByName ("Child")->getStringAttribute ("b"), "x & y");
 
-    // A UTF-8 byte-order mark and a document at exactly the cap still read.
-    ASSERT_TRUE (file.replaceWithText ("<R/>", false, true));
+    // A UTF-8 byte-order mark, UTF-16 text, and a document at exactly the cap still read.
+    const char withBom[] = "\xef\xbb\xbf<R a=\"1\"/>";
+    ASSERT_TRUE (file.replaceWithData (withBom, sizeof (withBom) - 1));
     EXPECT_NE (VondXml::readFile (file, (std::size_t) file.getSize()), nullptr);
+    ASSERT_TRUE (file.replaceWithText ("<R a=\"2\"/>", true, true));
+    const auto utf16 = VondXml::readFile (file);
+    ASSERT_NE (utf16, nullptr);
+    EXPECT_EQ (utf16->getIntAttribute ("a"), 2);
 
     EXPECT_NE (VondXml::parseText (nested (VondXml::maxNestingDepth)), nullptr);
     EXPECT_FALSE (VondXml::readValueTree (scratchFile ("absent.xml")).isValid());
