@@ -30,3 +30,14 @@ vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update)
 add_test(NAME cli.parameters_and_destinations
          COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli>
                  -P "${CMAKE_SOURCE_DIR}/tests/cli/CheckCliOutput.cmake")
+
+# The standalone application end to end on a JACK server with the dummy driver.
+find_program(VOND_JACKD jackd)
+if(VOND_JACKD)
+    add_executable(vondmurv-jack-probe "${CMAKE_SOURCE_DIR}/tests/e2e/JackProbe.cpp")
+    target_link_libraries(vondmurv-jack-probe PRIVATE PkgConfig::VOND_SYSTEM_LIBS)
+    add_test(NAME e2e.standalone_on_jack
+             COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/standalone_jack.sh"
+                     $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe>)
+    set_tests_properties(e2e.standalone_on_jack PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+endif()
