@@ -20,12 +20,12 @@ function(vond_add_test_suite name)
         list(APPEND sources ${found})
     endforeach()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE vond_test_support vond_busy_settings)
+    target_link_libraries(${name} PRIVATE vond_test_support vond_busy_settings vond_cli)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
 endfunction()
 
 # Everything that needs no display; interface tests get a suite of their own.
-vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update)
+vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update cli)
 
 add_test(NAME cli.parameters_and_destinations
          COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli>

@@ -3,6 +3,8 @@
 #include "parameters/ParameterLayout.h"
 #include "parameters/SlotIds.h"
 
+#include <thread>
+
 VondMurvAudioProcessor::VondMurvAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -181,18 +183,18 @@ bool VondMurvAudioProcessor::handleMidi (const juce::MidiBuffer& midi) noexcept
         if (status == 0x90 && second > 0)
         {
             noteOn = true;
-            modulationEngine.noteOn (first, second);
+            modulationEngine.handleNoteOn (first, second);
         }
         else if (status == 0x80 || (status == 0x90 && second == 0))
         {
-            modulationEngine.noteOff (first);
+            modulationEngine.handleNoteOff (first);
         }
         else if (status == 0xB0)
         {
             if (first == 1)
-                modulationEngine.modWheel = (float) second / 127.0f;
+                modulationEngine.handleModWheel (second);
             else if (first == 120 || first == 123)
-                modulationEngine.allNotesOff();
+                modulationEngine.releaseAllNotes();
         }
     }
     return noteOn;

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "dsp/EffectChain.h"
+#include "midi/MidiCcTable.h"
+#include "midi/MidiLearnClient.h"
+#include "midi/MidiMapFiles.h"
 #include "parameters/EffectCatalogue.h"
 #include "processor/ModulationEngine.h"
+#include "random/Profile.h"
+#include "update/UpdateService.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -61,6 +66,26 @@ public:
     juce::String destinationDisplayName (int destination) const;
 
     //==============================================================================
+    // Host state: false, changing nothing, for a block that is not a state of this processor.
+    bool loadStateBlob (const void* data, int sizeInBytes);
+
+    //==============================================================================
+    // MIDI controller mappings and learn (the table itself is midiCc).
+    void setMidiCcSlot (int index, VondMidiCc::Slot slot);
+    void syncMidiCcMappingsFromState();
+    bool applyMidiMapTree (const juce::ValueTree& tree, juce::UndoManager* undo);
+    void cancelMidiLearn() { midiCc.cancelMidiLearn(); }
+    int currentMidiLearnParameter() const { return midiCc.currentMidiLearnParameter(); }
+    bool saveMidiSettings() const { return midiCc.saveMidiSettings(); }
+    bool storeGlobalMidiMap() const { return midiCc.storeGlobalMidiMap(); }
+    static juce::File midiSettingsFile();
+    static juce::File midiMapFolder();
+
+    void addMidiLearnClient (MidiLearnClient* client);
+    void removeMidiLearnClient (MidiLearnClient* client);
+    void notifyMidiLearnClients (int parameterIndex);
+
+    //==============================================================================
     struct SourceRingEntry
     {
         float values[9] {};   // LFO 1..6, Displace, Affect, Alter
@@ -71,6 +96,10 @@ public:
     std::array<std::uint8_t, 4> hueSliderModes {};
     int fadeRemaining = 0;
     int fadeLength = 1;
+
+    // Declared before the sound state so that it is destroyed last: its destructor waits for
+    // the worker thread.
+    VondUpdate::Service updateService;
 
     juce::UndoManager undoManager { 50000, 64 };
     juce::AudioProcessorValueTreeState apvts;
@@ -94,6 +123,7 @@ public:
     std::array<int, 32> pannerLinkSuspendedDestinations {};
     int soloSlot = -1;
 
+    VondRandom::Profile randomProfile;
     juce::Random messageRandom;
 
     const std::atomic<float>* limiterAmountValue = nullptr;
@@ -107,9 +137,15 @@ public:
     std::vector<std::uint8_t> parameterIsBool;
     std::unordered_map<juce::String, int> parameterIndexById;
 
+    // The 32 mapping words, learn fields and moved counters; bound to parameterList.
+    VondMidiCc::ControllerTable midiCc;
+
     std::array<SourceRingEntry, modSourceRingSize> modSourceRing {};
     std::atomic<std::uint32_t> modSourceRingWriteIndex { 0 };
     std::atomic<int> modSourceRingReaders { 0 };
+
+    std::shared_ptr<juce::ListenerList<MidiLearnClient>> midiLearnClients;
+    std::atomic<int> midiLearnClientsState { 0 };   // 0 none, 1 being created, 2 ready
 
     // The chain's order in use and a slot's running type (clamped), read in one place.
     std::array<int, 10> chainOrder() const noexcept;

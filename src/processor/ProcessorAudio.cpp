@@ -94,11 +94,11 @@ void VondMurvAudioProcessor::armStopFade() noexcept
 VondMurvAudioProcessor::Transport VondMurvAudioProcessor::readPlayHead() noexcept
 {
     Transport t;
-    std::optional<juce::AudioPlayHead::PositionInfo> position;
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
     if (auto* head = getPlayHead())
         position = head->getPosition();
 
-    if (! position.has_value())
+    if (! position.hasValue())
     {
         transportPlaying.store (false, std::memory_order_relaxed);
         lastPpqValid = false;

@@ -365,3 +365,42 @@ TEST (Processor, DestructionStopsTheUpdateThreadQuickly)
     }
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 6500.0);
 }
+
+TEST (Processor, MidiMappingsAndLearnThroughTheBlockCallback)
+{
+    PreparedProcessor pp;
+    auto& p = pp.processor;
+    const int target = p.parameterIndexById.at ("outputBypass");
+
+    VondMidiCc::Slot slot;
+    slot.cc = 20;
+    slot.channel = 0;
+    slot.target = target;
+    slot.pickup = false;
+    p.setMidiCcSlot (0, slot);
+
+    auto runWith = [&] (const juce::MidiMessage& message)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (message, 0);
+        auto buffer = VondTest::makeSilence (pp.blockSize);
+        p.processBlock (buffer, midi);
+    };
+
+    // A boolean target turns on at 64 and off at 63.
+    runWith (juce::MidiMessage::controllerEvent (3, 20, 64));
+    EXPECT_EQ (plain (p, "outputBypass"), 1.0f);
+    EXPECT_EQ (p.midiCc.getMovedCount (target), 1);
+    runWith (juce::MidiMessage::controllerEvent (3, 20, 63));
+    EXPECT_EQ (plain (p, "outputBypass"), 0.0f);
+
+    // Learn: the next controller is captured, not applied, and still moves the mod wheel.
+    p.midiCc.armMidiLearn (p.parameterIndexById.at ("murv"), 5);
+    runWith (juce::MidiMessage::controllerEvent (2, 1, 127));
+    EXPECT_EQ (p.midiCc.takeMidiLearnCapture(), 5 * 8192 + 2 * 256 + 1 + 1);
+    EXPECT_EQ (p.modulationEngine.modWheel, 1.0f);
+
+    // Notes reach the engine.
+    runWith (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    EXPECT_NEAR (p.modulationEngine.lastVelocity, 100.0f / 127.0f, 1e-6f);
+}
