@@ -79,38 +79,6 @@ VondEffects::Type VondMurvAudioProcessor::chainSlotType (int slot) const noexcep
 }
 
 //==============================================================================
-// Host state. The blob is the parameter tree as XML inside the framework's binary wrapper.
-void VondMurvAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void VondMurvAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    loadStateBlob (data, sizeInBytes);
-}
-
-bool VondMurvAudioProcessor::loadStateBlob (const void* data, int sizeInBytes)
-{
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
-        return false;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
-        return false;
-
-    apvts.replaceState (tree);
-    syncOrderFromStateProperty();
-    syncSlotsFromState();
-    midiCc.syncMidiCcMappingsFromState (apvts.state);
-    limiterLocked.store ((bool) apvts.state.getProperty ("limiterRandomLocked", false));
-    undoManager.clearUndoHistory();
-    return true;
-}
-
-//==============================================================================
 // MIDI: the controller table lives in midiCc; these are the processor's names for it.
 void VondMurvAudioProcessor::setMidiCcSlot (int index, VondMidiCc::Slot slot)
 {

@@ -66,7 +66,24 @@ public:
     juce::String destinationDisplayName (int destination) const;
 
     //==============================================================================
-    // Host state: false, changing nothing, for a block that is not a state of this processor.
+    // The state document: the state tree as single-line XML in the binary wrapper ("VC2!").
+    static constexpr int stateVersion = 24;
+
+    enum MidiMapStatePolicy
+    {
+        takeFromState = 0,            // the document's MIDI assignments replace the current ones
+        keepCurrentMappings = 1,      // the current assignments stay
+        takeFromPresetIfPresent = 2   // the document's assignments, when it carries any
+    };
+
+    void writeState (juce::MemoryBlock& destination);
+    // Loads a state document; anything that is not one changes nothing. Ends with no undo history.
+    void applyStateXml (const juce::XmlElement& document, MidiMapStatePolicy policy);
+    // A preset load: the MIDI policy of the SAVE WITH PRESETS setting, the window size kept.
+    bool loadPresetFromData (const void* data, int sizeInBytes);
+    // The XML inside a binary state document; null when the block is not one.
+    static std::unique_ptr<juce::XmlElement> openStateBlob (const void* data, int sizeInBytes);
+    // Host-style restore that reports whether the block was a state document.
     bool loadStateBlob (const void* data, int sizeInBytes);
 
     //==============================================================================

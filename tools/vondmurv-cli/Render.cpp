@@ -254,6 +254,19 @@ int runRender (const RenderOptions& options)
 }
 } // namespace
 
+juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value)
+{
+    try
+    {
+        applySet (processor, id, value);
+        return {};
+    }
+    catch (const Failure& failure)
+    {
+        return failure.message;
+    }
+}
+
 int renderCommand (const std::vector<juce::String>& args)
 {
     try

@@ -8,3 +8,9 @@
 //                     [--block N] [--midi FILE.mid]
 // Returns the process exit code: 0, or 2 with one line on stderr and nothing written.
 int renderCommand (const std::vector<juce::String>& args);
+
+class VondMurvAudioProcessor;
+
+// One --set ID=VALUE as render applies it (a parameter's plain value, effectOrder or a slot
+// type); the reason as text when it is refused, else empty.
+juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value);

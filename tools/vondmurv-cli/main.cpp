@@ -2,6 +2,7 @@
 // checks, so they change only together with those checks.
 
 #include "Render.h"
+#include "State.h"
 #include "parameters/Destinations.h"
 #include "processor/PluginProcessor.h"
 
@@ -19,7 +20,12 @@ void printUsage()
                 "  destinations   the modulation destination names, index and name\n"
                 "  render --in IN.wav --out OUT.wav [--state FILE] [--set ID=VALUE]... [--rate HZ]\n"
                 "         [--block N] [--midi FILE.mid]\n"
-                "                 processes a WAV file and its tails, writes 32-bit float WAV\n",
+                "                 processes a WAV file and its tails, writes 32-bit float WAV\n"
+                "  state --out FILE [--set ID=VALUE]...\n"
+                "                 writes a state document of the default sound with the changes\n"
+                "  state --in FILE\n"
+                "                 loads a state and prints id=value for every parameter off its\n"
+                "                 default, then effectOrder and the ten slot types\n",
                 stderr);
 }
 
@@ -96,6 +102,14 @@ int main (int argc, char** argv)
         for (int i = 2; i < argc; ++i)
             args.push_back (juce::String::fromUTF8 (argv[i]));
         return renderCommand (args);
+    }
+
+    if (argc >= 2 && std::strcmp (argv[1], "state") == 0)
+    {
+        std::vector<juce::String> args;
+        for (int i = 2; i < argc; ++i)
+            args.push_back (juce::String::fromUTF8 (argv[i]));
+        return stateCommand (args);
     }
 
     if (argc == 2 && std::strcmp (argv[1], "parameters") == 0)

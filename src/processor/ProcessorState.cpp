@@ -1,0 +1,252 @@
+// The state document: writing it, opening the binary wrapper and loading it into the processor.
+// Message thread only.
+
+#include "processor/PluginProcessor.h"
+
+#include "parameters/SlotIds.h"
+#include "processor/SafeXml.h"
+#include "theme/ColourRecall.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr std::array<int, 10> identityOrder { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+constexpr juce::uint32 stateMagic = 0x21324356;   // "VC2!" read as a little-endian u32
+
+// A PARAM value is taken only as a whole finite number; anything else leaves the default.
+bool isFiniteNumber (const juce::String& text)
+{
+    auto p = text.trim().getCharPointer();
+    if (p.isEmpty())
+        return false;
+    const auto value = juce::CharacterFunctions::readDoubleValue (p);
+    return p.isEmpty() && std::isfinite (value);
+}
+
+juce::String hueListText (const std::array<float, 4>& hues, const std::array<float, 4>& brights)
+{
+    // Fixed decimals, halves away from zero (juce::String (double, n) rounds the same way).
+    auto fixed = [] (float value, int decimals)
+    {
+        const double scale = std::pow (10.0, decimals);
+        const double rounded = std::round ((double) value * scale) / scale;
+        return juce::String (rounded, decimals);
+    };
+
+    juce::StringArray numbers;
+    for (const auto hue : hues)
+        numbers.add (fixed (hue, 2));
+
+    bool neutral = true;
+    for (const auto bright : brights)
+        neutral = neutral && std::abs (bright - 1.0f) <= 0.0001f;
+    if (! neutral)
+        for (const auto bright : brights)
+            numbers.add (fixed (bright, 3));
+    return numbers.joinIntoString (",");
+}
+} // namespace
+
+//==============================================================================
+void VondMurvAudioProcessor::writeState (juce::MemoryBlock& destination)
+{
+    auto copy = apvts.copyState();
+
+    // While a slot is soloed the other slots' bypasses are the solo's; the sound is the saved ones.
+    if (soloSlot >= 0)
+    {
+        for (int slot = 0; slot < VondEffects::numSlots; ++slot)
+        {
+            auto child = copy.getChildWithProperty ("id", VondEffects::slotBypassIdRef (slot));
+            if (child.isValid())
+                child.setProperty ("value", soloSavedBypass[(size_t) slot] ? 1.0 : 0.0, nullptr);
+        }
+    }
+
+    copy.setProperty ("effectOrder", orderToString (chainOrder()), nullptr);
+    copy.setProperty ("limiterRandomLocked", limiterLocked.load(), nullptr);
+    copy.setProperty ("vondStateVersion", stateVersion, nullptr);
+
+    VondColourRecall::ensureLoaded();
+    auto& colours = VondColourRecall::store();
+    if (colours.recall.load())
+    {
+        std::array<float, 4> hues {}, brights {};
+        for (size_t k = 0; k < 4; ++k)
+        {
+            hues[k] = colours.hue[k].load();
+            brights[k] = colours.bright[k].load();
+        }
+        copy.setProperty ("uiColourHues", hueListText (hues, brights), nullptr);
+    }
+
+    for (int slot = 0; slot < VondEffects::numSlots; ++slot)
+        copy.setProperty (VondEffects::slotTypeIdRef (slot), static_cast<int> (chainSlotType (slot)), nullptr);
+
+    const int width = editorWidth.load(), height = editorHeight.load();
+    if (width >= 1220 && height >= 760)
+    {
+        copy.setProperty ("editorWidth", width, nullptr);
+        copy.setProperty ("editorHeight", height, nullptr);
+    }
+
+    if (auto xml = copy.createXml())
+        copyXmlToBinary (*xml, destination);
+}
+
+void VondMurvAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    writeState (destData);
+}
+
+std::unique_ptr<juce::XmlElement> VondMurvAudioProcessor::openStateBlob (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+        return nullptr;
+
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length == 0)
+        return nullptr;
+
+    const auto textBytes = std::min<juce::uint32> ((juce::uint32) (sizeInBytes - 8), length);
+    return VondXml::parseText (juce::String::fromUTF8 (bytes + 8, (int) textBytes));
+}
+
+void VondMurvAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    loadStateBlob (data, sizeInBytes);
+}
+
+bool VondMurvAudioProcessor::loadStateBlob (const void* data, int sizeInBytes)
+{
+    auto xml = openStateBlob (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))
+        return false;
+    applyStateXml (*xml, takeFromState);
+    return true;
+}
+
+bool VondMurvAudioProcessor::loadPresetFromData (const void* data, int sizeInBytes)
+{
+    auto xml = openStateBlob (data, sizeInBytes);
+    if (xml == nullptr)
+        return false;
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid() || tree.getType() != apvts.state.getType())
+        return false;
+
+    const int width = editorWidth.load(), height = editorHeight.load();
+    applyStateXml (*xml, midiCc.saveMidiWithPresets ? takeFromPresetIfPresent : keepCurrentMappings);
+    editorWidth.store (width);
+    editorHeight.store (height);
+    return true;
+}
+
+//==============================================================================
+void VondMurvAudioProcessor::applyStateXml (const juce::XmlElement& document, MidiMapStatePolicy policy)
+{
+    auto tree = juce::ValueTree::fromXml (document);
+    if (! tree.isValid() || tree.getType() != apvts.state.getType())
+        return;
+
+    juce::ValueTree documentMappings;
+    if (auto child = tree.getChildWithName ("MidiCcMappings"); child.isValid())
+    {
+        documentMappings = child.createCopy();
+        tree.removeChild (child, nullptr);
+    }
+
+    const auto order = orderFromString (tree.getProperty ("effectOrder", orderToString (identityOrder)).toString());
+    const bool locked = (bool) tree.getProperty ("limiterRandomLocked", false);
+
+    if (tree.hasProperty ("editorWidth") && tree.hasProperty ("editorHeight"))
+    {
+        editorWidth.store (juce::jlimit (1220, 2200, (int) tree.getProperty ("editorWidth")));
+        editorHeight.store (juce::jlimit (760, 1500, (int) tree.getProperty ("editorHeight")));
+        tree.removeProperty ("editorWidth", nullptr);
+        tree.removeProperty ("editorHeight", nullptr);
+    }
+
+    std::array<VondEffects::Type, 10> types {};
+    for (int slot = 0; slot < VondEffects::numSlots; ++slot)
+        types[(size_t) slot] = VondEffects::clampType ((int) tree.getProperty (VondEffects::slotTypeIdRef (slot), slot));
+
+    // The new state: every parameter at its default, then the document's values by id.
+    auto copy = apvts.copyState();
+    std::unordered_map<juce::String, juce::ValueTree> childrenById;
+    for (auto child : copy)
+    {
+        const auto id = child.getProperty ("id").toString();
+        if (auto* parameter = apvts.getParameter (id))
+        {
+            child.setProperty ("value", (double) parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+            childrenById.emplace (id, child);
+        }
+    }
+
+    for (const auto& child : tree)
+    {
+        const auto found = childrenById.find (child.getProperty ("id").toString());
+        if (found == childrenById.end() || ! child.hasProperty ("value"))
+            continue;
+        const auto& value = child.getProperty ("value");
+        if (! isFiniteNumber (value.toString()))
+            continue;
+        found->second.setProperty ("value", value, nullptr);
+    }
+
+    copy.setProperty ("effectOrder", orderToString (order), nullptr);
+    copy.setProperty ("limiterRandomLocked", locked, nullptr);
+    copy.setProperty ("vondStateVersion", stateVersion, nullptr);
+    for (int slot = 0; slot < VondEffects::numSlots; ++slot)
+        copy.setProperty (VondEffects::slotTypeIdRef (slot), static_cast<int> (types[(size_t) slot]), nullptr);
+
+    const auto effective = midiCc.globalMidiMapEnabled ? keepCurrentMappings : policy;
+    if (effective == takeFromState || (effective == takeFromPresetIfPresent && documentMappings.isValid()))
+    {
+        if (auto own = copy.getChildWithName ("MidiCcMappings"); own.isValid())
+            copy.removeChild (own, nullptr);
+        if (documentMappings.isValid())
+            copy.appendChild (documentMappings, nullptr);
+    }
+
+    apvts.replaceState (copy);
+
+    if (tree.hasProperty ("uiColourHues"))
+    {
+        juce::StringArray tokens;
+        tokens.addTokens (tree.getProperty ("uiColourHues").toString(), ",", {});
+        bool usable = tokens.size() == 4 || tokens.size() == 8;
+        for (auto& token : tokens)
+        {
+            token = token.trim();
+            usable = usable && token.containsOnly ("0123456789.-");
+        }
+        if (usable)
+        {
+            std::array<float, 4> hues {}, brights { 1.0f, 1.0f, 1.0f, 1.0f };
+            for (int k = 0; k < 4; ++k)
+            {
+                hues[(size_t) k] = juce::jlimit (0.0f, 360.0f, tokens[k].getFloatValue());
+                if (tokens.size() == 8)
+                    brights[(size_t) k] = juce::jlimit (0.0f, 2.0f, tokens[4 + k].getFloatValue());
+            }
+            VondColourRecall::ensureLoaded();
+            if (VondColourRecall::store().recall.load() && VondColourRecall::store().apply.load() != nullptr)
+                VondColourRecall::requestApply (hues, brights);
+        }
+    }
+
+    syncMidiCcMappingsFromState();
+    pannerLinkSuspendedDestinations.fill (0);
+    setOrderProperty (order, nullptr);
+    limiterLocked.store (locked);
+    syncSlotsFromState();
+    soloSlot = -1;
+    undoManager.clearUndoHistory();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The bridge between the theme and the processor's state: the interface colours as atomics the
+// theme manager publishes, read when a state is written, and a registered function that applies
+// colours found in a loaded state. Any thread; applying happens on the message thread.
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+namespace VondColourRecall
+{
+using ApplyFunction = void (*) (const std::array<float, 4>& hues, const std::array<float, 4>& gains);
+
+struct Store
+{
+    std::atomic<bool> recall { false };
+    std::array<std::atomic<float>, 4> hue { 0.0f, 0.0f, 0.0f, 0.0f };      // cyan, purple, magenta, background
+    std::array<std::atomic<float>, 4> bright { 1.0f, 1.0f, 1.0f, 1.0f };
+    std::atomic<bool> loaded { false };   // a theme manager has published
+    std::once_flag once;
+    std::atomic<ApplyFunction> apply { nullptr };
+};
+
+Store& store();
+
+// Fills the store from "ui-settings.xml" once per process, unless a manager has published.
+void ensureLoaded();
+
+// Posts the colours to the registered apply function on the message thread, if recall is on.
+void requestApply (const std::array<float, 4>& hues, const std::array<float, 4>& gains);
+
+// The settings file the store falls back on; the folder is not created.
+juce::File settingsFile();
+
+// Parses the store's fields from a settings document; what ensureLoaded does with the file.
+void loadFromSettings (const juce::XmlElement* settings);
+} // namespace VondColourRecall
