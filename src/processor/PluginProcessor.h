@@ -83,6 +83,8 @@ public:
     bool loadPresetFromData (const void* data, int sizeInBytes);
     // The XML inside a binary state document; null when the block is not one.
     static std::unique_ptr<juce::XmlElement> openStateBlob (const void* data, int sizeInBytes);
+    // Carries a version 19 or older document's fixed-rack parameters onto the ten slots.
+    static void migrateLegacyStateToSlots (juce::ValueTree& tree, int version);
     // Host-style restore that reports whether the block was a state document.
     bool loadStateBlob (const void* data, int sizeInBytes);
 

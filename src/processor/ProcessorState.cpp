@@ -5,6 +5,7 @@
 
 #include "parameters/SlotIds.h"
 #include "processor/SafeXml.h"
+#include "processor/StateMigrations.h"
 #include "theme/ColourRecall.h"
 
 #include <cmath>
@@ -161,6 +162,7 @@ void VondMurvAudioProcessor::applyStateXml (const juce::XmlElement& document, Mi
         tree.removeChild (child, nullptr);
     }
 
+    const int version = VondStateMigrations::documentVersion (tree);
     const auto order = orderFromString (tree.getProperty ("effectOrder", orderToString (identityOrder)).toString());
     const bool locked = (bool) tree.getProperty ("limiterRandomLocked", false);
 
@@ -172,9 +174,15 @@ void VondMurvAudioProcessor::applyStateXml (const juce::XmlElement& document, Mi
         tree.removeProperty ("editorHeight", nullptr);
     }
 
+    VondStateMigrations::migrateLimiterCurve (tree, version);
+    migrateLegacyStateToSlots (tree, version);
+    VondStateMigrations::migrateDelayDivisions (tree, version);
+
     std::array<VondEffects::Type, 10> types {};
     for (int slot = 0; slot < VondEffects::numSlots; ++slot)
         types[(size_t) slot] = VondEffects::clampType ((int) tree.getProperty (VondEffects::slotTypeIdRef (slot), slot));
+
+    VondStateMigrations::migrateTuneDepths (tree, version, types);
 
     // The new state: every parameter at its default, then the document's values by id.
     auto copy = apvts.copyState();
@@ -249,4 +257,9 @@ void VondMurvAudioProcessor::applyStateXml (const juce::XmlElement& document, Mi
     syncSlotsFromState();
     soloSlot = -1;
     undoManager.clearUndoHistory();
+}
+
+void VondMurvAudioProcessor::migrateLegacyStateToSlots (juce::ValueTree& tree, int version)
+{
+    VondStateMigrations::migrateLegacyStateToSlots (tree, version);
 }
