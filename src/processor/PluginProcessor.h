@@ -89,6 +89,27 @@ public:
     bool loadStateBlob (const void* data, int sizeInBytes);
 
     //==============================================================================
+    // MURV assignment and the matrix summary the interface draws as rings.
+    struct ModulationUiSnapshot
+    {
+        std::array<float, VondModulation::numDestinations> amountSum {};
+        std::array<bool, VondModulation::numDestinations> modulated {};
+        std::array<bool, VondModulation::numDestinations> murvModulated {};
+        std::uint32_t stampMs = 0;
+        bool valid = false;
+    };
+
+    void refreshModulationUiSnapshot() const;
+    bool isMurvAssignmentAllowed (int destination) const;
+    void toggleMurvAssignment (int destination, float amount, bool clearRow);
+    void syncPannerMurvLinkState (int slot);
+
+    // Copy and swap between the nine internal sources (LFO 1..6, Displace, Affect, Alter).
+    bool copyModSourceTiming (int from, int to);
+    bool swapModSourceSettings (int a, int b);
+    void copyModSourceSettings (int from, int to);
+
+    //==============================================================================
     // MIDI controller mappings and learn (the table itself is midiCc).
     void setMidiCcSlot (int index, VondMidiCc::Slot slot);
     void syncMidiCcMappingsFromState();
@@ -140,6 +161,7 @@ public:
     std::atomic<int> selectedSlot { 0 };
     std::array<bool, 10> soloSavedBypass {};
     std::array<int, 32> pannerLinkSuspendedDestinations {};
+    mutable ModulationUiSnapshot modulationUiSnapshot;
     int soloSlot = -1;
 
     VondRandom::Profile randomProfile;

@@ -255,6 +255,9 @@ void VondMurvAudioProcessor::applyStateXml (const juce::XmlElement& document, Mi
     setOrderProperty (order, nullptr);
     limiterLocked.store (locked);
     syncSlotsFromState();
+    for (int slot = 0; slot < VondEffects::numSlots; ++slot)
+        if (chainSlotType (slot) == VondEffects::Type::multibandPanner)
+            syncPannerMurvLinkState (slot);
     soloSlot = -1;
     undoManager.clearUndoHistory();
 }
