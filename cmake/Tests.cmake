@@ -25,7 +25,7 @@ function(vond_add_test_suite name)
 endfunction()
 
 # Everything that needs no display; interface tests get a suite of their own.
-vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update cli)
+vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update cli presets)
 
 # Threads hammering the effect chain; scripts/test also runs it built with ThreadSanitizer.
 vond_add_test_suite(vondmurv-stress-tests stress)
