@@ -20,7 +20,7 @@ function(vond_add_test_suite name)
         list(APPEND sources ${found})
     endforeach()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE vond_test_support vond_busy_settings vond_cli)
+    target_link_libraries(${name} PRIVATE vond_test_support vond_busy_settings vond_cli vond_factory_bank)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
 endfunction()
 
@@ -44,3 +44,8 @@ if(VOND_JACKD)
                      $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe>)
     set_tests_properties(e2e.standalone_on_jack PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
+
+add_test(NAME cli.factory_bank_is_current
+         COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli> -DSOURCE=${CMAKE_SOURCE_DIR}
+                 -DWORK=${CMAKE_BINARY_DIR}/factory-bank-check
+                 -P "${CMAKE_SOURCE_DIR}/tests/cli/CheckFactoryBank.cmake")

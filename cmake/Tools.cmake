@@ -1,7 +1,8 @@
 # The headless harness. Its commands live in a library so the tests can run them too.
 add_library(vond_cli STATIC
     "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Render.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/State.cpp")
+    "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/State.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Bank.cpp")
 target_include_directories(vond_cli PUBLIC "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli")
 target_link_libraries(vond_cli PUBLIC vond_core)
 

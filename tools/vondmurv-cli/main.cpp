@@ -1,6 +1,7 @@
 // vondmurv-cli: the project's headless harness. The formats printed here are read by other
 // checks, so they change only together with those checks.
 
+#include "Bank.h"
 #include "Render.h"
 #include "State.h"
 #include "parameters/Destinations.h"
@@ -23,6 +24,8 @@ void printUsage()
                 "                 processes a WAV file and its tails, writes 32-bit float WAV\n"
                 "  state --out FILE [--set ID=VALUE]...\n"
                 "                 writes a state document of the default sound with the changes\n"
+                "  bank --in FOLDER --out FILE\n"
+                "                 packs the folder's .vmpreset documents into a factory bank\n"
                 "  state --in FILE\n"
                 "                 loads a state and prints id=value for every parameter off its\n"
                 "                 default, then effectOrder and the ten slot types\n",
@@ -102,6 +105,14 @@ int main (int argc, char** argv)
         for (int i = 2; i < argc; ++i)
             args.push_back (juce::String::fromUTF8 (argv[i]));
         return renderCommand (args);
+    }
+
+    if (argc >= 2 && std::strcmp (argv[1], "bank") == 0)
+    {
+        std::vector<juce::String> args;
+        for (int i = 2; i < argc; ++i)
+            args.push_back (juce::String::fromUTF8 (argv[i]));
+        return bankCommand (args);
     }
 
     if (argc >= 2 && std::strcmp (argv[1], "state") == 0)
