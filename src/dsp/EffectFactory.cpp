@@ -1,5 +1,11 @@
 #include "dsp/Effect.h"
+#include "dsp/effects/BeatRepeaterEffect.h"
+#include "dsp/effects/LegacyRatchet.h"
+#include "dsp/effects/MultibandPannerEffect.h"
 #include "dsp/effects/PassThroughEffect.h"
+#include "dsp/effects/ShufflerEffect.h"
+#include "dsp/effects/TimeSlicerEffect.h"
+#include "dsp/effects/TranceGateEffect.h"
 
 namespace VondSlotDSP
 {
@@ -8,6 +14,12 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
     using T = VondEffects::Type;
     switch (type)
     {
+        case T::ratchet: return std::make_shared<LegacyRatchet>();
+        case T::tranceGate: return std::make_shared<TranceGateEffect>();
+        case T::beatRepeater: return std::make_shared<BeatRepeaterEffect>();
+        case T::bufferShuffler: return std::make_shared<ShufflerEffect>();
+        case T::timeSlicer: return std::make_shared<TimeSlicerEffect>();
+        case T::multibandPanner: return std::make_shared<MultibandPannerEffect>();
         case T::apertureFilter:
         case T::comb:
         case T::vowel:
@@ -15,7 +27,6 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
         case T::ring:
         case T::resonator:
         case T::shift:
-        case T::ratchet:
         case T::afterimageDelay:
         case T::nullspaceReverb:
         case T::flange:
@@ -26,12 +37,7 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
         case T::wavefolder:
         case T::granularDelay:
         case T::spectralDoppler:
-        case T::tranceGate:
         case T::barberpolePhaser:
-        case T::beatRepeater:
-        case T::bufferShuffler:
-        case T::timeSlicer:
-        case T::multibandPanner:
             break;
     }
     return std::make_shared<PassThroughEffect> (VondEffects::clampType (type));

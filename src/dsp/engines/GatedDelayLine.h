@@ -1,0 +1,76 @@
+#pragma once
+
+// A stereo delay line whose taps read 0 until enough has been written since the last clear, so
+// that old contents kept across a reset are never heard. Sized in prepare; write and tap only
+// compute (audio thread).
+
+#include <cmath>
+#include <vector>
+
+class GatedDelayLine
+{
+public:
+    // Message thread: allocates `length` zeros per channel.
+    void prepare (int length)
+    {
+        delayLength = length > 0 ? length : 0;
+        left.assign ((size_t) delayLength, 0.0f);
+        right.assign ((size_t) delayLength, 0.0f);
+        restart();
+    }
+
+    // Forgets what was written without clearing the storage.
+    void restart() noexcept
+    {
+        writeIndex = 0;
+        filledCount = 0;
+    }
+
+    int length() const noexcept { return delayLength; }
+    int filled() const noexcept { return filledCount; }
+
+    void write (float l, float r) noexcept
+    {
+        if (delayLength < 1)
+            return;
+        left[(size_t) writeIndex] = l;
+        right[(size_t) writeIndex] = r;
+        if (++writeIndex >= delayLength)
+            writeIndex = 0;
+        if (filledCount < delayLength)
+            ++filledCount;
+    }
+
+    // Reads both channels `delay` samples behind the write position, interpolating linearly.
+    void tap (double delay, float& l, float& r) const noexcept
+    {
+        l = r = 0.0f;
+        delay = delay > 0.0 ? delay : 0.0;
+        if (delayLength < 1 || filledCount <= 0)
+            return;
+        if (filledCount < delayLength && (delay < 1.0 || (double) filledCount < std::ceil (delay)))
+            return;
+
+        double p = (double) writeIndex - delay;
+        if (p < 0.0 || p >= (double) delayLength)
+        {
+            p = std::fmod (p, (double) delayLength);
+            if (p < 0.0)
+                p += (double) delayLength;
+            if (p >= (double) delayLength)
+                p = 0.0;
+        }
+
+        const int i = (int) p;
+        const int j = i + 1 < delayLength ? i + 1 : 0;
+        const auto frac = (float) (p - (double) i);
+        l = left[(size_t) i] + (left[(size_t) j] - left[(size_t) i]) * frac;
+        r = right[(size_t) i] + (right[(size_t) j] - right[(size_t) i]) * frac;
+    }
+
+private:
+    std::vector<float> left, right;
+    int delayLength = 0;
+    int writeIndex = 0;
+    int filledCount = 0;
+};
