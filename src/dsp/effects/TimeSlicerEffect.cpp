@@ -182,55 +182,57 @@ void TimeSlicerEffect::processGranularSample (float& left, float& right, float p
     }
 
     const float* table = windows != nullptr ? windows->table[window == 2 ? 2 : 0] : nullptr;
-    const auto& bankL = banks[playBank][0];
-    const auto& bankR = banks[playBank][1];
-    const double lastIndex = (double) (playLength - 1);
+    const bool triangle = window == 1 || table == nullptr;
+    const float* bankL = banks[playBank][0].data();
+    const float* bankR = banks[playBank][1].data();
+    const int length = playLength;
+    const double lastIndex = (double) (length - 1);
+    const bool readable = length >= 2;
 
-    double sumL = 0.0, sumR = 0.0, weight = 0.0;
-    for (int g = 0; g < activeGrains;)
+    float sumL = 0.0f, sumR = 0.0f, weight = 0.0f;
+    for (int g = 0, active = activeGrains; g < active;)
     {
         auto& grain = grains[g];
         if (grain.age >= grain.length)
         {
-            grain = grains[--activeGrains]; // the last active grain takes this place and is visited next
+            grain = grains[--active]; // the last active grain takes this place and is visited next
+            activeGrains = active;
             continue;
         }
 
         const float x = std::clamp ((float) grain.age * grain.windowStep, 0.0f, 2047.0f);
         float w;
-        if (window == 1 || table == nullptr)
+        if (triangle)
         {
             w = 1.0f - std::abs (2.0f * x / 2047.0f - 1.0f);
         }
         else
         {
-            const int i = std::min ((int) x, 2047);
+            const int i = (int) x;
             const int i2 = std::min (i + 1, 2047);
             w = table[i] + (table[i2] - table[i]) * (x - (float) i);
         }
 
-        float l = 0.0f, r = 0.0f;
-        if (playLength >= 2 && grain.position >= 0.0 && grain.position <= lastIndex)
+        const double position = grain.position;
+        if (readable && position >= 0.0 && position <= lastIndex)
         {
-            const int i = (int) grain.position;
-            const int i2 = std::min (i + 1, playLength - 1);
-            const auto frac = (float) (grain.position - i);
-            l = bankL[(size_t) i] + (bankL[(size_t) i2] - bankL[(size_t) i]) * frac;
-            r = bankR[(size_t) i] + (bankR[(size_t) i2] - bankR[(size_t) i]) * frac;
+            const int i = (int) position;
+            const int i2 = std::min (i + 1, length - 1);
+            const auto frac = (float) (position - i);
+            sumL += grain.gainLeft * w * (bankL[i] + (bankL[i2] - bankL[i]) * frac);
+            sumR += grain.gainRight * w * (bankR[i] + (bankR[i2] - bankR[i]) * frac);
         }
 
-        sumL += grain.gainLeft * w * l;
-        sumR += grain.gainRight * w * r;
         weight += w * 0.70710677f;
-        grain.position += grain.speed;
+        grain.position = position + grain.speed;
         ++grain.age;
         ++g;
     }
 
-    if (weight > 0.0001)
+    if (weight > 0.0001f)
     {
-        left = (float) (sumL / weight);
-        right = (float) (sumR / weight);
+        left = sumL / weight;
+        right = sumR / weight;
     }
     else
     {

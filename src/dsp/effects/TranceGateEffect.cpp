@@ -188,6 +188,7 @@ void TranceGateEffect::process (juce::AudioBuffer<float>& buffer, const Context&
     const float coefficient = (1.0f - smooth) * 0.35f + 0.002f;
     double w = stepPosition;
     int step = currentStep.load (std::memory_order_relaxed);
+    std::int64_t stoppedGateFor = none;   // the clock stands still when stopped: one lookup per block
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -235,9 +236,13 @@ void TranceGateEffect::process (juce::AudioBuffer<float>& buffer, const Context&
         else
         {
             // Stopped: the edited step under the clock, without its probability.
-            gateLevel = steps[k];
-            gateStart = (double) J;
-            gateSteps = nextGateSteps (steps, k, n, nextGateMode);
+            if (J != stoppedGateFor)
+            {
+                stoppedGateFor = J;
+                gateLevel = steps[k];
+                gateStart = (double) J;
+                gateSteps = nextGateSteps (steps, k, n, nextGateMode);
+            }
         }
 
         const float target = w < gateStart + std::max (gateSteps, 1) * (double) L ? gateLevel : 0.0f;
