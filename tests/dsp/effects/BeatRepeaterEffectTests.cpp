@@ -1,3 +1,4 @@
+#include "dsp/EffectChain.h"
 #include "dsp/EffectRandom.h"
 #include "dsp/effects/BeatRepeaterEffect.h"
 #include "support/DspHelpers.h"
@@ -201,4 +202,29 @@ TEST (BeatRepeaterEffect, OnsetsRetriggerByDrawsFromTheFixedSeed)
     }
     EXPECT_GT (retriggers, 3);
     EXPECT_LT (retriggers, 21);
+}
+
+TEST (BeatRepeaterEffect, StandaloneChainWithTheTransportStoppedIsDry)
+{
+    VondTest::LayoutProcessor processor;
+    VondModulation::Engine engine;
+    for (auto& amount : engine.slotOnAmount)
+        amount = 1.0f;
+
+    EffectChain chain;
+    chain.setParameterState (&processor.tree);
+    constexpr int slot = 5;
+    chain.setSlotType (slot, Type::beatRepeater);
+    chain.prepare (48000.0, 256);
+    VondTest::setSlotValues (processor, slot, Type::beatRepeater, { { "mix", 1.0f }, { "repeats", -3.0f } });
+
+    for (int b = 0; b < 100; ++b)
+    {
+        auto block = VondTest::makeNoise (256, 2, 0.5f, b);
+        const auto input = block;
+        chain.processSlot (slot, block, processor.tree, engine, 120.0, b % 7 == 0, b % 5 == 0, false, false, std::nullopt);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (block.getSample (c, i), input.getSample (c, i)) << "block " << b;
+    }
 }

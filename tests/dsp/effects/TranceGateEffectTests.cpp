@@ -1,3 +1,4 @@
+#include "dsp/EffectChain.h"
 #include "dsp/EffectRandom.h"
 #include "dsp/effects/TranceGateEffect.h"
 #include "parameters/Destinations.h"
@@ -220,4 +221,32 @@ TEST (TranceGateEffect, StepLengthTakesBothGateAndStepLengthOffsets)
     h.process (buffer);
     EXPECT_NEAR (buffer.getSample (0, 2800), 1.0f, 1e-4f);
     EXPECT_NEAR (buffer.getSample (0, 3200), 0.0f, 1e-4f);
+}
+
+TEST (TranceGateEffect, TheChainsTempoAndTransportDriveTheClock)
+{
+    VondTest::LayoutProcessor processor;
+    VondModulation::Engine engine;
+    for (auto& amount : engine.slotOnAmount)
+        amount = 1.0f;
+
+    EffectChain chain;
+    chain.setParameterState (&processor.tree);
+    constexpr int slot = 2;
+    chain.setSlotType (slot, Type::tranceGate);
+    chain.prepare (48000.0, 256);
+    VondTest::setSlotValues (processor, slot, Type::tranceGate, { { "mix", 1.0f } });
+
+    struct Row { bool playing; double bpm; int expectedStep; };
+    // 1/16 at 90 BPM: 8000-sample steps; 47872 samples reach step 6 (index 5). Stopped, the clock stands.
+    for (const Row row : { Row { true, 90.0, 5 }, Row { false, 90.0, 0 } })
+    {
+        chain.reset();
+        for (int b = 0; b < 187; ++b)
+        {
+            auto block = VondTest::makeNoise (256, 2, 0.5f, b);
+            chain.processSlot (slot, block, processor.tree, engine, row.bpm, false, false, row.playing, false, std::nullopt);
+        }
+        EXPECT_EQ (chain.currentEffect (slot)->visualStep(), row.expectedStep) << (row.playing ? "playing" : "stopped");
+    }
 }
