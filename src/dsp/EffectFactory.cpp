@@ -1,11 +1,17 @@
 #include "dsp/Effect.h"
 #include "dsp/effects/BeatRepeaterEffect.h"
+#include "dsp/effects/DopplerEffect.h"
+#include "dsp/effects/LegacyCorrode.h"
 #include "dsp/effects/LegacyRatchet.h"
+#include "dsp/effects/LegacyResonator.h"
+#include "dsp/effects/LegacyRing.h"
+#include "dsp/effects/LegacyShift.h"
 #include "dsp/effects/MultibandPannerEffect.h"
 #include "dsp/effects/PassThroughEffect.h"
 #include "dsp/effects/ShufflerEffect.h"
 #include "dsp/effects/TimeSlicerEffect.h"
 #include "dsp/effects/TranceGateEffect.h"
+#include "dsp/effects/WavefolderEffect.h"
 
 namespace VondSlotDSP
 {
@@ -14,19 +20,15 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
     using T = VondEffects::Type;
     switch (type)
     {
-        case T::ratchet: return std::make_shared<LegacyRatchet>();
-        case T::tranceGate: return std::make_shared<TranceGateEffect>();
-        case T::beatRepeater: return std::make_shared<BeatRepeaterEffect>();
-        case T::bufferShuffler: return std::make_shared<ShufflerEffect>();
-        case T::timeSlicer: return std::make_shared<TimeSlicerEffect>();
-        case T::multibandPanner: return std::make_shared<MultibandPannerEffect>();
         case T::apertureFilter:
         case T::comb:
         case T::vowel:
-        case T::corrode:
-        case T::ring:
-        case T::resonator:
-        case T::shift:
+            break;
+        case T::corrode: return std::make_shared<LegacyCorrode>();
+        case T::ring: return std::make_shared<LegacyRing>();
+        case T::resonator: return std::make_shared<LegacyResonator>();
+        case T::shift: return std::make_shared<LegacyShift>();
+        case T::ratchet: return std::make_shared<LegacyRatchet>();
         case T::afterimageDelay:
         case T::nullspaceReverb:
         case T::flange:
@@ -34,11 +36,18 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
         case T::doubler:
         case T::hyperprismChorus:
         case T::pitchShifter:
-        case T::wavefolder:
+            break;
+        case T::wavefolder: return std::make_shared<WavefolderEffect>();
         case T::granularDelay:
-        case T::spectralDoppler:
+            break;
+        case T::spectralDoppler: return std::make_shared<DopplerEffect>();
+        case T::tranceGate: return std::make_shared<TranceGateEffect>();
         case T::barberpolePhaser:
             break;
+        case T::beatRepeater: return std::make_shared<BeatRepeaterEffect>();
+        case T::bufferShuffler: return std::make_shared<ShufflerEffect>();
+        case T::timeSlicer: return std::make_shared<TimeSlicerEffect>();
+        case T::multibandPanner: return std::make_shared<MultibandPannerEffect>();
     }
     return std::make_shared<PassThroughEffect> (VondEffects::clampType (type));
 }
