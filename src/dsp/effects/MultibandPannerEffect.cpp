@@ -230,16 +230,5 @@ void MultibandPannerEffect::process (juce::AudioBuffer<float>& buffer, const Con
         if (channelR != nullptr)
             channelR[i] = R + (right - R) * mix;
     }
-
-    // A non-finite input sample would stay in the filter memories forever: clear them.
-    if (threeBand)
-    {
-        bool finite = true;
-        for (const auto& q : sections)
-            finite = finite && std::isfinite (q.s1) && std::isfinite (q.s2);
-        if (! finite)
-            for (auto& q : sections)
-                q.s1 = q.s2 = 0.0f;
-    }
 }
 } // namespace VondSlotDSP

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 using VondEffects::Type;
 using VondTest::EffectHarness;
@@ -167,19 +166,4 @@ TEST (MultibandPannerEffect, MixZeroLeavesBufferAndStateAlone)
         for (int i = 0; i < 4096; ++i)
             ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i));
     EXPECT_EQ (pannerOf (h).crossover (0), 250.0f);
-}
-
-TEST (MultibandPannerEffect, NonFiniteInputDoesNotStayInTheCrossovers)
-{
-    EffectHarness h (Type::multibandPanner);
-    h.set ({ { "mix", 1.0f }, { "mode", 1.0f }, { "lowPan", 0.5f } });
-    auto poisoned = VondTest::makeSine (440.0, 48000.0, 256);
-    poisoned.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
-    poisoned.setSample (1, 120, std::numeric_limits<float>::infinity());
-    h.processBlock (poisoned);
-
-    auto next = VondTest::makeSine (440.0, 48000.0, 256);
-    h.processBlock (next);
-    EXPECT_TRUE (VondTest::allFinite (next));
-    EXPECT_GT (VondTest::peak (next), 0.1f);
 }
