@@ -1,5 +1,8 @@
 #include "dsp/Effect.h"
+#include "dsp/effects/LegacyDelay.h"
+#include "dsp/effects/LegacyReverb.h"
 #include "dsp/effects/PassThroughEffect.h"
+#include "dsp/effects/PitchEffect.h"
 
 namespace VondSlotDSP
 {
@@ -16,13 +19,18 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
         case T::resonator:
         case T::shift:
         case T::ratchet:
+            break;
         case T::afterimageDelay:
+            return std::make_shared<LegacyDelay>();
         case T::nullspaceReverb:
+            return std::make_shared<LegacyReverb>();
         case T::flange:
         case T::phaser:
         case T::doubler:
         case T::hyperprismChorus:
+            break;
         case T::pitchShifter:
+            return std::make_shared<PitchEffect>();
         case T::wavefolder:
         case T::granularDelay:
         case T::spectralDoppler:
