@@ -10,9 +10,11 @@ namespace
 constexpr int combTunings[VondReverbCore::numCombs] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };
 constexpr int allPassTunings[VondReverbCore::numAllPasses] = { 556, 441, 341, 225 };
 
-// Adding and removing 0.1 sends values far below it (denormals) to exactly +0. Not an identity
-// in IEEE arithmetic, so the compiler keeps it (the build uses no fast-math).
-inline float flush (float v) noexcept { return (v + 0.1f) - 0.1f; }
+// Sends values below 2^-28 (the level that adding and removing 0.1 would cut) to exactly +0, so
+// that denormals never form and a decaying tail reaches digital silence. Larger values pass
+// unchanged: rounding them to the grid of 0.1 + v would let the combs hold a small limit cycle
+// for ever.
+inline float flush (float v) noexcept { return std::abs (v) < 3.7252903e-9f ? 0.0f : v; }
 
 bool positiveZero (float v) noexcept
 {
