@@ -1,8 +1,14 @@
 #include "dsp/Effect.h"
+#include "dsp/effects/DopplerEffect.h"
+#include "dsp/effects/LegacyCorrode.h"
 #include "dsp/effects/LegacyDelay.h"
+#include "dsp/effects/LegacyResonator.h"
 #include "dsp/effects/LegacyReverb.h"
+#include "dsp/effects/LegacyRing.h"
+#include "dsp/effects/LegacyShift.h"
 #include "dsp/effects/PassThroughEffect.h"
 #include "dsp/effects/PitchEffect.h"
+#include "dsp/effects/WavefolderEffect.h"
 
 namespace VondSlotDSP
 {
@@ -14,26 +20,25 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
         case T::apertureFilter:
         case T::comb:
         case T::vowel:
-        case T::corrode:
-        case T::ring:
-        case T::resonator:
-        case T::shift:
+            break;
+        case T::corrode: return std::make_shared<LegacyCorrode>();
+        case T::ring: return std::make_shared<LegacyRing>();
+        case T::resonator: return std::make_shared<LegacyResonator>();
+        case T::shift: return std::make_shared<LegacyShift>();
         case T::ratchet:
             break;
-        case T::afterimageDelay:
-            return std::make_shared<LegacyDelay>();
-        case T::nullspaceReverb:
-            return std::make_shared<LegacyReverb>();
+        case T::afterimageDelay: return std::make_shared<LegacyDelay>();
+        case T::nullspaceReverb: return std::make_shared<LegacyReverb>();
         case T::flange:
         case T::phaser:
         case T::doubler:
         case T::hyperprismChorus:
             break;
-        case T::pitchShifter:
-            return std::make_shared<PitchEffect>();
-        case T::wavefolder:
+        case T::pitchShifter: return std::make_shared<PitchEffect>();
+        case T::wavefolder: return std::make_shared<WavefolderEffect>();
         case T::granularDelay:
-        case T::spectralDoppler:
+            break;
+        case T::spectralDoppler: return std::make_shared<DopplerEffect>();
         case T::tranceGate:
         case T::barberpolePhaser:
         case T::beatRepeater:
