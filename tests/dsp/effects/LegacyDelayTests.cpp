@@ -245,3 +245,36 @@ TEST (LegacyDelay, StaysFiniteAndBoundedAndRecoversFromNonFiniteInput)
         EXPECT_GT (VondTest::rms (later, 1, 48000, 48000), 0.05) << "bbd " << bbd;
     }
 }
+
+TEST (LegacyDelay, TimeChangesBelowHalfASampleStartNoCrossfade)
+{
+    // 100 ms is 4800 samples; 100.01 ms moves it by 0.48 samples, 101 ms by 48.
+    struct Row { float newTime; bool moves; int echo; };
+    for (const Row row : { Row { 100.01f, false, 4800 }, Row { 101.0f, true, 4848 }, Row { 99.0f, true, 4752 } })
+    {
+        const Values values = { { "timing", 0.0f }, { "time", 100.0f }, { "feedback", 0.5f } };
+        auto steady = warmDelay (values);
+        auto changed = warmDelay (values);
+        auto a = VondTest::makeNoise (9600, 2, 0.3f);
+        auto b = a;
+        steady->process (a);
+        changed->process (b);
+
+        changed->set ("time", row.newTime);
+        auto x = VondTest::makeNoise (9600, 2, 0.3f, 8);
+        auto y = x;
+        steady->process (x);
+        changed->process (y);
+        bool same = true;
+        for (int i = 0; i < 9600 && same; ++i)
+            same = x.getSample (0, i) == y.getSample (0, i);
+        EXPECT_EQ (same, ! row.moves) << "time " << row.newTime;
+
+        // After the 35 ms crossfade and the old repeats, an impulse echoes at the new time.
+        auto quiet = VondTest::makeSilence (96000);
+        changed->process (quiet);
+        auto impulse = VondTest::makeImpulse (9600, 2, 0, 0.1f);
+        changed->process (impulse);
+        EXPECT_EQ (firstAbove (impulse, 0, 1, 1.0e-3f), row.echo) << "time " << row.newTime;
+    }
+}
