@@ -66,6 +66,13 @@ float GatedReverb::roomSizeFor (const Parameters& p) noexcept
 void GatedReverb::prepare (double newSampleRate, int blockSize)
 {
     sampleRate = std::max (newSampleRate, 1.0);
+
+    // The tank always runs fully wet; its gains jump to those levels here rather than ramping
+    // from the core's own defaults (dry 0.4) through the first 10 ms after every prepare.
+    auto levels = core.getParameters();
+    levels.wetLevel = 1.0f;
+    levels.dryLevel = 0.0f;
+    core.setParameters (levels);
     core.setSampleRate (sampleRate);
 
     const int length = std::max (blockSize, minimumBufferLength);
@@ -196,17 +203,17 @@ void GatedReverb::processChunk (float* const* channels, int numChannels, int sta
     float* wetL = wetBuffer.getWritePointer (0);
     float* wetR = wetBuffer.getWritePointer (1);
 
-    // 1. The dry copy.
+    // The dry copy.
     const float* inL = channels[0] + start;
     const float* inR = numChannels >= 2 ? channels[1] + start : inL;
     std::copy (inL, inL + n, dryL);
     std::copy (inR, inR + n, dryR);
 
-    // 2. Gate length.
+    // Gate length.
     const double gateSeconds = p.gateSync ? 60.0 / VondSlotDSP::guardedBpm (bpm) * gateDivisionBeats (p.gateDivision)
                                           : std::max ((double) p.gateLengthMs * 0.001, 0.005);
 
-    // 3. Threshold crossing.
+    // Threshold crossing.
     const float threshold = p.gateThresholdDb > -100.0f ? std::pow (10.0f, p.gateThresholdDb * 0.05f) : 0.0f;
     float blockPeak = 0.0f;
     for (int i = 0; i < n; ++i)
@@ -215,7 +222,7 @@ void GatedReverb::processChunk (float* const* channels, int numChannels, int sta
     const bool rising = above && ! aboveThreshold;
     aboveThreshold = above;
 
-    // 4. Gate events.
+    // Gate events.
     if (p.gateEnabled)
     {
         if (trigger || rising)
@@ -245,7 +252,7 @@ void GatedReverb::processChunk (float* const* channels, int numChannels, int sta
         aboveThreshold = false;
     }
 
-    // 5. Tank parameters.
+    // Tank parameters.
     const int alg = std::clamp (p.algorithm, 0, numAlgorithms - 1);
     VondReverbCore::Parameters tank;
     tank.roomSize = roomSizeFor (p);
@@ -256,7 +263,7 @@ void GatedReverb::processChunk (float* const* channels, int numChannels, int sta
     tank.freezeMode = p.freeze ? 1.0f : 0.0f;
     core.setParameters (tank);
 
-    // 6-8. Pre-delay, motion and gravity.
+    // Pre-delay, motion and gravity.
     const int preLength = (int) preDelayLeft.size();
     double pre = std::clamp ((double) p.preDelayMs, 0.0, 250.0) * sr * 0.001;
     pre = std::min (pre, (double) (preLength - 4));

@@ -389,7 +389,7 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
         const float inL = outLeft[i];
         const float inR = stereoBuffer ? outRight[i] : inL;
 
-        // 1-2. Echoes.
+        // Echoes.
         float echoL, echoR;
         if (freezeOn)
         {
@@ -417,12 +417,12 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
             }
         }
 
-        // 3. Tone and diffusion.
+        // Tone and diffusion.
         toneState[0] = toneState[0] * toneCoefficient + (echoL * (1.0f - dif) + echoR * dif) * (1.0f - toneCoefficient);
         toneState[1] = toneState[1] * toneCoefficient + (echoR * (1.0f - dif) + echoL * dif) * (1.0f - toneCoefficient);
         const float lpL = toneState[0], lpR = toneState[1];
 
-        // 4. Bucket-brigade model.
+        // Bucket-brigade model.
         const float b = bbdAmount.next();
         const bool bbdBranch = b > 0.0f || p.bbd;
         if (bbdBranch)
@@ -453,7 +453,7 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
             cleanLevel += ((std::abs (lpL) + std::abs (lpR)) * 0.5f - cleanLevel) * 0.002f;
         }
 
-        // 5. Makeup gain of the clean path after the model was switched off.
+        // Makeup gain of the clean path after the model was switched off.
         if (makeupPending && ! p.bbd)
         {
             cleanLevel += ((std::abs (lpL) + std::abs (lpR)) * 0.5f - cleanLevel) * 0.002f;
@@ -473,19 +473,19 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
         // Advanced every sample, so that a ramp back to 1 always completes.
         const float m = makeupGain.next();
 
-        // 6. Wet signal and the feedback source.
+        // Wet signal and the feedback source.
         const float wetL = b * bbdOut[0] + (1.0f - b) * lpL;
         const float wetR = b * bbdOut[1] + (1.0f - b) * lpR;
         const float fbL = p.pingPong ? wetR : wetL;
         const float fbR = p.pingPong ? wetL : wetR;
 
-        // 7. Repeat pitch.
+        // Repeat pitch.
         const float pitch = pitchSmoother.next();
         auto shifted = repeatShifter.process (fbL, fbR, pitch, win);
         if (! std::isfinite (shifted.left) || ! std::isfinite (shifted.right))
             shifted = { fbL, fbR };
 
-        // 8. Octave companion voice.
+        // Octave companion voice.
         if (bbdBranch)
         {
             const float amt = b * std::min (std::abs (pitch), 1.0f);
@@ -509,12 +509,12 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
             }
         }
 
-        // 9. Unshifted share.
+        // Unshifted share.
         const float k = bbdBranch ? (twoWin > currentDelay[0] ? 0.65f : 0.15f) : 0.08f;
         float sigL = shifted.left * (1.0f - k) + fbL * k;
         float sigR = shifted.right * (1.0f - k) + fbR * k;
 
-        // 10. 7 Hz DC blocker in the bucket-brigade feedback.
+        // 7 Hz DC blocker in the bucket-brigade feedback.
         if (p.bbd)
         {
             const float yL = finiteOr (sigL - dcState[0] + c7 * dcState[1], 0.0f);
@@ -527,10 +527,10 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
             sigR = yR;
         }
 
-        // 11. Feedback compensation.
+        // Feedback compensation.
         const float fcomp = feedbackCompensation.next();
 
-        // 12. Gate.
+        // Gate.
         float inGain = 1.0f, gateOut = 1.0f;
         if (gateMode != 0 && ! freezeOn)
         {
@@ -541,7 +541,7 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
                 inGain = gateOut = 0.0f;
         }
 
-        // 13. Line writes.
+        // Line writes.
         float writeL, writeR;
         if (! freezeOn)
         {
@@ -560,11 +560,11 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
         lineLeft[(size_t) writeIndex] = writeL;
         lineRight[(size_t) writeIndex] = writeR;
 
-        // 14. Fill and silence tracking.
+        // Fill and silence tracking.
         filled = std::min (filled + 1, length);
         zeroRun = (isPositiveZero (writeL) && isPositiveZero (writeR)) ? std::min (zeroRun + 1, length) : 0;
 
-        // 15. Output: an equal-power blend of dry and wet.
+        // Output: an equal-power blend of dry and wet.
         const float w = wetMix.next();
         if (w != lastW)
         {
@@ -578,7 +578,6 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
         if (stereoBuffer)
             outRight[i] = inR * dryGain + wetOutR * wetGain * gateOut;
 
-        // 16.
         if (++writeIndex >= length)
             writeIndex = 0;
     }

@@ -56,13 +56,12 @@ double decaySlope (const juce::AudioBuffer<float>& buffer, int from, int to)
 TEST (LegacyReverb, FirstArrivalIsThePreDelayPlusTheShortestComb)
 {
     // The pre-delay is at least one sample; the all-passes pass their input through at once.
+    // The tank carries no dry signal, not even in the first milliseconds after prepare.
     struct Row { float preDelayMs; int preSamples; float algorithm; };
     for (const Row row : { Row { 0.0f, 1, 3.0f }, Row { 10.0f, 480, 3.0f }, Row { 100.0f, 4800, 3.0f },
                            Row { 250.0f, 12000, 3.0f }, Row { 10.0f, 480, 0.0f } })
     {
         auto h = reverb ({ { "preDelay", row.preDelayMs }, { "algorithm", row.algorithm } });
-        auto settle = VondTest::makeSilence (1024);   // the tank's gains start from their defaults
-        h->process (settle);
         auto buffer = VondTest::makeImpulse (20000, 2, 0, 0.5f);
         h->process (buffer);
 
