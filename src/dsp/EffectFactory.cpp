@@ -1,11 +1,14 @@
 #include "dsp/Effect.h"
 #include "dsp/effects/DopplerEffect.h"
+#include "dsp/effects/LegacyAperture.h"
+#include "dsp/effects/LegacyComb.h"
 #include "dsp/effects/LegacyCorrode.h"
 #include "dsp/effects/LegacyDelay.h"
 #include "dsp/effects/LegacyResonator.h"
 #include "dsp/effects/LegacyReverb.h"
 #include "dsp/effects/LegacyRing.h"
 #include "dsp/effects/LegacyShift.h"
+#include "dsp/effects/LegacyVowel.h"
 #include "dsp/effects/PassThroughEffect.h"
 #include "dsp/effects/PitchEffect.h"
 #include "dsp/effects/WavefolderEffect.h"
@@ -17,10 +20,9 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
     using T = VondEffects::Type;
     switch (type)
     {
-        case T::apertureFilter:
-        case T::comb:
-        case T::vowel:
-            break;
+        case T::apertureFilter: return std::make_shared<LegacyAperture>();
+        case T::comb: return std::make_shared<LegacyComb>();
+        case T::vowel: return std::make_shared<LegacyVowel>();
         case T::corrode: return std::make_shared<LegacyCorrode>();
         case T::ring: return std::make_shared<LegacyRing>();
         case T::resonator: return std::make_shared<LegacyResonator>();
