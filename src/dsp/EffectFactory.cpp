@@ -4,13 +4,16 @@
 #include "dsp/effects/LegacyAperture.h"
 #include "dsp/effects/LegacyComb.h"
 #include "dsp/effects/LegacyCorrode.h"
+#include "dsp/effects/LegacyDelay.h"
 #include "dsp/effects/LegacyRatchet.h"
 #include "dsp/effects/LegacyResonator.h"
+#include "dsp/effects/LegacyReverb.h"
 #include "dsp/effects/LegacyRing.h"
 #include "dsp/effects/LegacyShift.h"
 #include "dsp/effects/LegacyVowel.h"
 #include "dsp/effects/MultibandPannerEffect.h"
 #include "dsp/effects/PassThroughEffect.h"
+#include "dsp/effects/PitchEffect.h"
 #include "dsp/effects/ShufflerEffect.h"
 #include "dsp/effects/TimeSlicerEffect.h"
 #include "dsp/effects/TranceGateEffect.h"
@@ -31,14 +34,14 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
         case T::resonator: return std::make_shared<LegacyResonator>();
         case T::shift: return std::make_shared<LegacyShift>();
         case T::ratchet: return std::make_shared<LegacyRatchet>();
-        case T::afterimageDelay:
-        case T::nullspaceReverb:
+        case T::afterimageDelay: return std::make_shared<LegacyDelay>();
+        case T::nullspaceReverb: return std::make_shared<LegacyReverb>();
         case T::flange:
         case T::phaser:
         case T::doubler:
         case T::hyperprismChorus:
-        case T::pitchShifter:
             break;
+        case T::pitchShifter: return std::make_shared<PitchEffect>();
         case T::wavefolder: return std::make_shared<WavefolderEffect>();
         case T::granularDelay:
             break;

@@ -4,6 +4,8 @@
 // that old contents kept across a reset are never heard. Sized in prepare; write and tap only
 // compute (audio thread).
 
+#include "dsp/engines/DelayLineRead.h"
+
 #include <cmath>
 #include <vector>
 
@@ -51,21 +53,9 @@ public:
         if (filledCount < delayLength && (delay < 1.0 || (double) filledCount < std::ceil (delay)))
             return;
 
-        double p = (double) writeIndex - delay;
-        if (p < 0.0 || p >= (double) delayLength)
-        {
-            p = std::fmod (p, (double) delayLength);
-            if (p < 0.0)
-                p += (double) delayLength;
-            if (p >= (double) delayLength)
-                p = 0.0;
-        }
-
-        const int i = (int) p;
-        const int j = i + 1 < delayLength ? i + 1 : 0;
-        const auto frac = (float) (p - (double) i);
-        l = left[(size_t) i] + (left[(size_t) j] - left[(size_t) i]) * frac;
-        r = right[(size_t) i] + (right[(size_t) j] - right[(size_t) i]) * frac;
+        const double p = DelayLineRead::wrap ((double) writeIndex - delay, delayLength);
+        l = DelayLineRead::linearAt (left.data(), delayLength, p);
+        r = DelayLineRead::linearAt (right.data(), delayLength, p);
     }
 
 private:
