@@ -4,7 +4,10 @@ find_package(benchmark REQUIRED)
 
 file(GLOB_RECURSE VOND_BENCH_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
 if(VOND_BENCH_SOURCES)
-    add_executable(vondmurv-bench ${VOND_BENCH_SOURCES})
+    # The parameter-tree processor and the effect harness are shared with the tests.
+    add_executable(vondmurv-bench ${VOND_BENCH_SOURCES}
+        "${CMAKE_SOURCE_DIR}/tests/support/TestHelpers.cpp"
+        "${CMAKE_SOURCE_DIR}/tests/support/DspHelpers.cpp")
     target_include_directories(vondmurv-bench PRIVATE "${CMAKE_SOURCE_DIR}/bench")
     target_link_libraries(vondmurv-bench PRIVATE vond_core vond_busy_settings benchmark::benchmark)
 endif()

@@ -1,11 +1,17 @@
 #include "dsp/Effect.h"
 #include "dsp/effects/BarberpoleEffect.h"
 #include "dsp/effects/ChorusEffect.h"
+#include "dsp/effects/DopplerEffect.h"
 #include "dsp/effects/DoublerEffect.h"
 #include "dsp/effects/FlangeEffect.h"
 #include "dsp/effects/GranularEffect.h"
+#include "dsp/effects/LegacyCorrode.h"
+#include "dsp/effects/LegacyResonator.h"
+#include "dsp/effects/LegacyRing.h"
+#include "dsp/effects/LegacyShift.h"
 #include "dsp/effects/PassThroughEffect.h"
 #include "dsp/effects/PhaserEffect.h"
+#include "dsp/effects/WavefolderEffect.h"
 
 namespace VondSlotDSP
 {
@@ -23,16 +29,18 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
         case T::apertureFilter:
         case T::comb:
         case T::vowel:
-        case T::corrode:
-        case T::ring:
-        case T::resonator:
-        case T::shift:
+            break;
+        case T::corrode: return std::make_shared<LegacyCorrode>();
+        case T::ring: return std::make_shared<LegacyRing>();
+        case T::resonator: return std::make_shared<LegacyResonator>();
+        case T::shift: return std::make_shared<LegacyShift>();
         case T::ratchet:
         case T::afterimageDelay:
         case T::nullspaceReverb:
         case T::pitchShifter:
-        case T::wavefolder:
-        case T::spectralDoppler:
+            break;
+        case T::wavefolder: return std::make_shared<WavefolderEffect>();
+        case T::spectralDoppler: return std::make_shared<DopplerEffect>();
         case T::tranceGate:
         case T::beatRepeater:
         case T::bufferShuffler:

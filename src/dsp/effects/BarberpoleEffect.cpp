@@ -1,6 +1,7 @@
 #include "dsp/effects/BarberpoleEffect.h"
 
 #include "dsp/engines/AllpassCascade.h"
+#include "dsp/engines/DenormalFlush.h"
 #include "dsp/engines/PhaseWrap.h"
 
 #include <algorithm>
@@ -101,6 +102,12 @@ void BarberpoleEffect::process (juce::AudioBuffer<float>& buffer, const Context&
         }
 
         t = VondPhase::wrap (t + increment);   // a falling sweep wraps from 0 to just below 1
+    }
+
+    for (int k = 0; k < 4; ++k)
+    {
+        VondFlush::tiny (allpassState[k], maxSections);
+        lastOutput[k] = VondFlush::tiny (lastOutput[k]);
     }
 
     sweepPhase = t;

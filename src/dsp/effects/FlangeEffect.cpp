@@ -1,5 +1,6 @@
 #include "dsp/effects/FlangeEffect.h"
 
+#include "dsp/engines/DenormalFlush.h"
 #include "dsp/engines/PhaseWrap.h"
 
 #include <algorithm>
@@ -82,8 +83,8 @@ void FlangeEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
 
         const float wetL = tapL * (1.0f - a) + toneLeft * a;
         const float wetR = tapR * (1.0f - a) + toneRight * a;
-        toneLeft = wetL;
-        toneRight = wetR;
+        toneLeft = VondFlush::tiny (wetL);
+        toneRight = VondFlush::tiny (wetR);
 
         lines.write (wetL * feedback + dryL, wetR * feedback + dryR);
 

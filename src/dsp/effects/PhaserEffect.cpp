@@ -1,6 +1,7 @@
 #include "dsp/effects/PhaserEffect.h"
 
 #include "dsp/engines/AllpassCascade.h"
+#include "dsp/engines/DenormalFlush.h"
 #include "dsp/engines/PhaseWrap.h"
 
 #include <algorithm>
@@ -90,5 +91,11 @@ void PhaserEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
         phase = VondPhase::wrap (phase + increment);
     }
     lfoPhase = phase;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        VondFlush::tiny (allpassState[c], maxSections);
+        lastOutput[c] = VondFlush::tiny (lastOutput[c]);
+    }
 }
 } // namespace VondSlotDSP

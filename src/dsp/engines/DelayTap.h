@@ -4,6 +4,8 @@
 // doubler, chorus, granular delay). All of them share one write index and one fill count for
 // their two lines, so the read takes those as arguments.
 
+#include "dsp/engines/DenormalFlush.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -74,13 +76,14 @@ public:
     float readLeft (double delay) const noexcept { return read (left.data(), length, writeIndex, filledCount, delay); }
     float readRight (double delay) const noexcept { return read (right.data(), length, writeIndex, filledCount, delay); }
 
-    // Writes one frame and advances; does nothing before prepare.
+    // Writes one frame and advances; does nothing before prepare. Values below -300 dB are
+    // stored as 0 so that feedback through the lines dies out to digital silence.
     void write (float l, float r) noexcept
     {
         if (length < 1)
             return;
-        left[(size_t) writeIndex] = l;
-        right[(size_t) writeIndex] = r;
+        left[(size_t) writeIndex] = VondFlush::tiny (l);
+        right[(size_t) writeIndex] = VondFlush::tiny (r);
         if (++writeIndex >= length)
             writeIndex = 0;
         if (filledCount < length)

@@ -1,0 +1,4 @@
+// Entry point of vondmurv-bench.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();

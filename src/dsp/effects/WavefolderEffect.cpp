@@ -1,0 +1,88 @@
+#include "dsp/effects/WavefolderEffect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VondSlotDSP
+{
+namespace
+{
+constexpr float reductionDb[] = { -6.0f, -12.0f, -18.0f, -24.0f };
+
+inline float foldChain (float x, float w, float offset, int stages) noexcept
+{
+    for (int k = 0; k < stages; ++k)
+        x = WavefolderEffect::fold (x, w) + offset;
+    return x;
+}
+} // namespace
+
+float WavefolderEffect::fold (float x, float w) noexcept
+{
+    const float magnitude = std::abs (x);
+    if (magnitude <= w)
+        return x;
+
+    const float s = (magnitude - w) / w + 1.0f;          // |x| / w
+    const float m = s - 4.0f * std::floor (s * 0.25f);   // s modulo 4
+    const float folded = std::abs ((2.0f - std::abs (2.0f - m) - 1.0f) * w + w);
+    return x < 0.0f ? -folded : folded;
+}
+
+void WavefolderEffect::prepare (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    reset();
+}
+
+void WavefolderEffect::reset()
+{
+    toneState[0] = toneState[1] = 0.0f;
+}
+
+void WavefolderEffect::process (juce::AudioBuffer<float>& buffer, const Context& context)
+{
+    using K = VondEffects::TargetKey;
+    constexpr auto t = VondEffects::Type::wavefolder;
+
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    const int numSamples = buffer.getNumSamples();
+    if (channels < 1 || numSamples < 1)
+        return;
+
+    const float mix = mod (context, t, "mix", K::Mix);
+    const float drive = mod (context, t, "drive", K::Drive);
+    const float folds = mod (context, t, "folds", K::Folds);
+    const float stagesValue = mod (context, t, "stages", K::Stages);
+    const float threshold = mod (context, t, "threshold", K::Threshold);
+    const float symmetry = mod (context, t, "symmetry", K::Symmetry);
+    const float bias = mod (context, t, "bias", K::Bias);
+    const float tone = mod (context, t, "tone", K::Tone);
+    const float reduction = raw (context, t, "gainReduction");
+
+    const float w = std::clamp (threshold, 0.1f, 1.0f);
+    const float g = drive * (0.5f * folds + 0.5f);
+    const float b = 0.5f * bias;
+    const float s = 0.25f * symmetry;
+    const int stages = std::clamp ((int) std::nearbyint (stagesValue), 1, 8);   // halves to even
+    const int index = std::clamp ((int) std::nearbyint (reduction), 0, 3);
+    const float J = std::pow (10.0f, reductionDb[index] * 0.05f);
+    const float a = (float) std::exp (-juce::MathConstants<double>::twoPi * tone / sampleRate);
+
+    const float Z = foldChain (b * g, w, s, stages);   // the chain's answer to silence
+
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* data = buffer.getWritePointer (c);
+        float state = toneState[c];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float v = data[i];
+            const float y = foldChain ((v + b) * g, w, s, stages);
+            state = state * a + (y - Z) * (1.0f - a);
+            data[i] = v + (state * J - v) * mix;
+        }
+        toneState[c] = state;
+    }
+}
+} // namespace VondSlotDSP
