@@ -53,6 +53,29 @@ TEST (FlangeEffect, EchoesAtTheBaseDelayAndRecirculatesThroughTheToneFilter)
     }
 }
 
+TEST (FlangeEffect, FixedDelayMatchesTheToneFilteredEchoOverManyWraps)
+{
+    // Depth 0 and 2.25 ms at 48 kHz: 108 samples in a 1448-sample line, read across the wrap
+    // point again and again.
+    VondTest::EffectHarness harness (Type::flange);
+    harness.set ({ { "mix", 1.0f }, { "depth", 0.0f }, { "baseDelay", 2.25f }, { "feedback", 0.0f }, { "tone", 14000.0f } });
+    const auto input = VondTest::makeNoise (1448 * 12);
+    auto output = input;
+    harness.process (output);
+
+    const float a = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * 14000.0 / 48000.0);
+    for (int c = 0; c < 2; ++c)
+    {
+        float wet = 0.0f;
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const float tap = i >= 108 ? input.getSample (c, i - 108) : 0.0f;
+            wet = tap * (1.0f - a) + wet * a;
+            ASSERT_NEAR (output.getSample (c, i), wet, 1e-5f) << "sample " << i;
+        }
+    }
+}
+
 TEST (FlangeEffect, StereoPhaseOffsetsTheRightSweep)
 {
     // With a sweep, stereo 0 keeps both sides identical; stereo 0.5 puts them a quarter cycle apart.
