@@ -39,7 +39,8 @@ std::vector<std::pair<std::string, float>> settingFor (VondEffects::Type type, b
 void reportPerFrame (benchmark::State& state)
 {
     const double frames = (double) state.iterations() * blockSize;
-    state.counters["ns_per_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per stereo frame, printed with its SI prefix (e.g. "236n" for 236 ns).
+    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void effectBenchmark (benchmark::State& state)
@@ -117,6 +118,7 @@ void chainBenchmark (benchmark::State& state)
     }
 
     const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
+    // Seconds of audio per second of processing: the real-time factor (printed as "x/s").
     state.counters["realtime_factor"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     reportPerFrame (state);
 }

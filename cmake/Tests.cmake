@@ -20,13 +20,27 @@ function(vond_add_test_suite name)
         list(APPEND sources ${found})
     endforeach()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE vond_test_support vond_busy_settings)
+    target_link_libraries(${name} PRIVATE vond_test_support vond_busy_settings vond_cli)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
 endfunction()
 
 # Everything that needs no display; interface tests get a suite of their own.
-vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update)
+vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update cli)
+
+# Threads hammering the effect chain; scripts/test also runs it built with ThreadSanitizer.
+vond_add_test_suite(vondmurv-stress-tests stress)
 
 add_test(NAME cli.parameters_and_destinations
          COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli>
                  -P "${CMAKE_SOURCE_DIR}/tests/cli/CheckCliOutput.cmake")
+
+# The standalone application end to end on a JACK server with the dummy driver.
+find_program(VOND_JACKD jackd)
+if(VOND_JACKD)
+    add_executable(vondmurv-jack-probe "${CMAKE_SOURCE_DIR}/tests/e2e/JackProbe.cpp")
+    target_link_libraries(vondmurv-jack-probe PRIVATE PkgConfig::VOND_SYSTEM_LIBS)
+    add_test(NAME e2e.standalone_on_jack
+             COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/standalone_jack.sh"
+                     $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe>)
+    set_tests_properties(e2e.standalone_on_jack PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+endif()

@@ -1,3 +1,7 @@
-# The headless harness.
+# The headless harness. Its commands live in a library so the tests can run them too.
+add_library(vond_cli STATIC "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Render.cpp")
+target_include_directories(vond_cli PUBLIC "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli")
+target_link_libraries(vond_cli PUBLIC vond_core)
+
 add_executable(vondmurv-cli "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/main.cpp")
-target_link_libraries(vondmurv-cli PRIVATE vond_core)
+target_link_libraries(vondmurv-cli PRIVATE vond_cli)

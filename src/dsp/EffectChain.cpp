@@ -52,7 +52,7 @@ bool channelsFinite (const juce::AudioBuffer<float>& buffer, int channels, int n
 }
 } // namespace
 
-EffectChain::EffectChain() : packedOrder (packOrder (identityOrder())) {}
+EffectChain::EffectChain (Factory f) : factory (f != nullptr ? f : &VondSlotDSP::create), packedOrder (packOrder (identityOrder())) {}
 
 EffectChain::~EffectChain() = default;
 
@@ -75,7 +75,7 @@ void EffectChain::prepare (double newSampleRate, int newBlockSize)
     {
         auto& slot = slots[(size_t) s];
         if (slot.published.load() == nullptr)
-            publish (s, VondSlotDSP::create (VondEffects::clampType (s)), VondEffects::clampType (s), 0);
+            publish (s, factory (VondEffects::clampType (s)), VondEffects::clampType (s), 0);
 
         auto& effect = *slot.published.load()->current;
         if (state != nullptr)
@@ -147,7 +147,7 @@ void EffectChain::setSlotType (int slot, VondEffects::Type type)
     if (const auto* record = s.published.load(); record != nullptr && record->current != nullptr && record->type == type)
         return;
 
-    auto effect = VondSlotDSP::create (type);
+    auto effect = factory (type);
     if (state != nullptr)
         effect->bindParameters (*state, slot);
     if (prepared)

@@ -32,7 +32,10 @@ public:
     static constexpr int numSlots = VondEffects::numSlots;
     using Order = std::array<int, numSlots>;
 
-    EffectChain();
+    // Makes the effect of a type; the processor uses the effect factory, tests their own effects.
+    using Factory = std::shared_ptr<VondSlotDSP::Effect> (*) (VondEffects::Type);
+
+    explicit EffectChain (Factory factory = &VondSlotDSP::create);
     ~EffectChain();
 
     EffectChain (const EffectChain&) = delete;
@@ -109,6 +112,7 @@ private:
     void sweep (Slot& slot);                         // message thread
     void resetSlot (Slot& slot) noexcept;            // audio thread or stopped
 
+    Factory factory;
     juce::AudioProcessorValueTreeState* state = nullptr;
     std::array<std::atomic<float>*, numSlots> bypassValues {};
     std::array<Slot, numSlots> slots;

@@ -5,10 +5,13 @@
 #include "dsp/effects/DoublerEffect.h"
 #include "dsp/effects/FlangeEffect.h"
 #include "dsp/effects/GranularEffect.h"
+#include "dsp/effects/LegacyAperture.h"
+#include "dsp/effects/LegacyComb.h"
 #include "dsp/effects/LegacyCorrode.h"
 #include "dsp/effects/LegacyResonator.h"
 #include "dsp/effects/LegacyRing.h"
 #include "dsp/effects/LegacyShift.h"
+#include "dsp/effects/LegacyVowel.h"
 #include "dsp/effects/PassThroughEffect.h"
 #include "dsp/effects/PhaserEffect.h"
 #include "dsp/effects/WavefolderEffect.h"
@@ -26,10 +29,9 @@ std::shared_ptr<Effect> create (VondEffects::Type type)
         case T::hyperprismChorus: return std::make_shared<ChorusEffect>();
         case T::granularDelay: return std::make_shared<GranularEffect>();
         case T::barberpolePhaser: return std::make_shared<BarberpoleEffect>();
-        case T::apertureFilter:
-        case T::comb:
-        case T::vowel:
-            break;
+        case T::apertureFilter: return std::make_shared<LegacyAperture>();
+        case T::comb: return std::make_shared<LegacyComb>();
+        case T::vowel: return std::make_shared<LegacyVowel>();
         case T::corrode: return std::make_shared<LegacyCorrode>();
         case T::ring: return std::make_shared<LegacyRing>();
         case T::resonator: return std::make_shared<LegacyResonator>();

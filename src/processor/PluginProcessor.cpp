@@ -1,35 +1,66 @@
 #include "processor/PluginProcessor.h"
 
 #include "parameters/ParameterLayout.h"
+#include "parameters/SlotIds.h"
+
+#include <thread>
 
 VondMurvAudioProcessor::VondMurvAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, &undoManager, "VondMurvState", VondParameters::createLayout())
+      apvts (*this, &undoManager, "VondMurvState", VondParameters::createLayout())
 {
+    auto& state = apvts.state;
+    state.setProperty ("effectOrder", orderToString ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }), nullptr);
+    state.setProperty ("limiterRandomLocked", false, nullptr);
+    state.setProperty ("vondStateVersion", 24, nullptr);
+    for (int slot = 0; slot < VondEffects::numSlots; ++slot)
+        state.setProperty (VondEffects::slotTypeIdRef (slot), slot, nullptr);
+
+    VondRandom::loadCurrentProfile (randomProfile);
+
+    effectChain.setParameterState (&apvts);
+
+    syncSlotsFromState();
+
+    limiterAmountValue = apvts.getRawParameterValue ("limiterAmount");
+    inputBypassValue = apvts.getRawParameterValue ("inputBypass");
+    outputBypassValue = apvts.getRawParameterValue ("outputBypass");
+    for (int slot = 0; slot < VondEffects::numSlots; ++slot)
+    {
+        slotBypassValues[(size_t) slot] = apvts.getRawParameterValue (VondEffects::slotBypassIdRef (slot));
+        for (int type = 0; type < VondEffects::numTypes; ++type)
+        {
+            const auto& mixId = VondEffects::slotParameterIdRef (slot, static_cast<VondEffects::Type> (type), "mix");
+            slotHasMix[(size_t) slot][(size_t) type] = mixId.isNotEmpty();
+            slotMixValues[(size_t) slot][(size_t) type] = mixId.isNotEmpty() ? apvts.getRawParameterValue (mixId) : nullptr;
+        }
+    }
+
+    const auto& all = getParameters();
+    parameterList.reserve ((size_t) all.size());
+    parameterIsBool.reserve ((size_t) all.size());
+    parameterIndexById.max_load_factor (1.0f);
+    for (auto* p : all)
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            parameterIndexById[ranged->getParameterID()] = (int) parameterList.size();
+            parameterList.push_back (ranged);
+            parameterIsBool.push_back (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr ? 1 : 0);
+        }
+    }
+
+    midiCc.bindParameters (parameterList, parameterIsBool, parameterIndexById);
+    midiCc.loadMidiSettings (apvts.state);
 }
 
-VondMurvAudioProcessor::~VondMurvAudioProcessor() = default;
-
-void VondMurvAudioProcessor::prepareToPlay (double, int) {}
-
-void VondMurvAudioProcessor::releaseResources() {}
-
-bool VondMurvAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+VondMurvAudioProcessor::~VondMurvAudioProcessor()
 {
-    const auto in = layouts.getMainInputChannelSet();
-    const auto out = layouts.getMainOutputChannelSet();
-    if (out != juce::AudioChannelSet::stereo() && out != juce::AudioChannelSet::mono())
-        return false;
-    return in == out;
-}
-
-void VondMurvAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
+    if (midiLearnClientsState.load() == 2 && midiLearnClients != nullptr)
+        midiLearnClients->clear();
+    midiLearnClients.reset();
 }
 
 juce::AudioProcessorEditor* VondMurvAudioProcessor::createEditor()
@@ -37,15 +68,134 @@ juce::AudioProcessorEditor* VondMurvAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+std::array<int, 10> VondMurvAudioProcessor::chainOrder() const noexcept
+{
+    return effectChain.getOrder();
+}
+
+VondEffects::Type VondMurvAudioProcessor::chainSlotType (int slot) const noexcept
+{
+    return VondEffects::clampType (effectChain.slotType (juce::jlimit (0, 9, slot)));
+}
+
+//==============================================================================
+// Host state. The blob is the parameter tree as XML inside the framework's binary wrapper.
 void VondMurvAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    if (auto xml = apvts.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void VondMurvAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    loadStateBlob (data, sizeInBytes);
+}
+
+bool VondMurvAudioProcessor::loadStateBlob (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return false;
+
+    apvts.replaceState (tree);
+    syncOrderFromStateProperty();
+    syncSlotsFromState();
+    midiCc.syncMidiCcMappingsFromState (apvts.state);
+    limiterLocked.store ((bool) apvts.state.getProperty ("limiterRandomLocked", false));
+    undoManager.clearUndoHistory();
+    return true;
+}
+
+//==============================================================================
+// MIDI: the controller table lives in midiCc; these are the processor's names for it.
+void VondMurvAudioProcessor::setMidiCcSlot (int index, VondMidiCc::Slot slot)
+{
+    midiCc.setMidiCcSlot (index, slot, apvts.state, &undoManager);
+}
+
+void VondMurvAudioProcessor::syncMidiCcMappingsFromState() { midiCc.syncMidiCcMappingsFromState (apvts.state); }
+
+bool VondMurvAudioProcessor::applyMidiMapTree (const juce::ValueTree& tree, juce::UndoManager* undo)
+{
+    return midiCc.applyMidiMapTree (tree, apvts.state, undo);
+}
+
+juce::File VondMurvAudioProcessor::midiSettingsFile() { return VondMidiCc::midiSettingsFile(); }
+juce::File VondMurvAudioProcessor::midiMapFolder() { return VondMidiCc::midiMapFolder(); }
+
+void VondMurvAudioProcessor::addMidiLearnClient (MidiLearnClient* client)
+{
+    int expected = 0;
+    if (midiLearnClientsState.compare_exchange_strong (expected, 1))
+    {
+        midiLearnClients = std::make_shared<juce::ListenerList<MidiLearnClient>>();
+        midiLearnClientsState.store (2);
+    }
+    while (midiLearnClientsState.load() == 1)
+        std::this_thread::yield();
+    midiLearnClients->add (client);
+}
+
+void VondMurvAudioProcessor::removeMidiLearnClient (MidiLearnClient* client)
+{
+    if (midiLearnClientsState.load() == 2 && midiLearnClients != nullptr)
+        midiLearnClients->remove (client);
+}
+
+void VondMurvAudioProcessor::notifyMidiLearnClients (int parameterIndex)
+{
+    if (midiLearnClientsState.load() != 2 || midiLearnClients == nullptr)
+        return;
+    auto keepAlive = midiLearnClients;
+    keepAlive->call ([parameterIndex] (MidiLearnClient& client)
+    {
+        if (parameterIndex < 0 || client.getMidiLearnParameterIndex() == parameterIndex)
+            client.midiLearnVisualChanged();
+    });
+}
+
+bool VondMurvAudioProcessor::handleMidi (const juce::MidiBuffer& midi) noexcept
+{
+    bool noteOn = false;
+    modulationEngine.noteOnThisBlock = false;
+    if (midi.isEmpty())
+        return false;
+
+    const bool mapping = midiCc.wantsMidiThisBlock();
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        const int size = metadata.numBytes;
+        if (size < 1)
+            continue;
+
+        if (mapping)
+            midiCc.applyMidiCcMessage (data, size);
+
+        const int status = data[0] & 0xF0;
+        const int first = size > 1 ? (data[1] & 0x7F) : 0;
+        const int second = size > 2 ? (data[2] & 0x7F) : 0;
+
+        if (status == 0x90 && second > 0)
+        {
+            noteOn = true;
+            modulationEngine.handleNoteOn (first, second);
+        }
+        else if (status == 0x80 || (status == 0x90 && second == 0))
+        {
+            modulationEngine.handleNoteOff (first);
+        }
+        else if (status == 0xB0)
+        {
+            if (first == 1)
+                modulationEngine.handleModWheel (second);
+            else if (first == 120 || first == 123)
+                modulationEngine.releaseAllNotes();
+        }
+    }
+    return noteOn;
 }

@@ -1,42 +1,173 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "dsp/EffectChain.h"
+#include "midi/MidiCcTable.h"
+#include "midi/MidiLearnClient.h"
+#include "midi/MidiMapFiles.h"
+#include "parameters/EffectCatalogue.h"
+#include "processor/ModulationEngine.h"
+#include "random/Profile.h"
+#include "update/UpdateService.h"
 
-// The processor object: the root of all sound state. Message-thread members are created and
-// destroyed here; the block callback runs on the audio thread.
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// The processor object: the root of all sound state. Construction, destruction and every
+// member function not named otherwise run on the message thread; prepareToPlay and
+// releaseResources run while the audio callback is stopped; processBlock runs on the audio
+// thread. The members shared between the two are the atomics below.
 class VondMurvAudioProcessor : public juce::AudioProcessor
 {
 public:
     VondMurvAudioProcessor();
     ~VondMurvAudioProcessor() override;
 
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    //==============================================================================
+    const juce::String getName() const override { return "VondMurv"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     using AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-
-    const juce::String getName() const override { return "VondMurv"; }
+    double getTailLengthSeconds() const override { return 30.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    juce::UndoManager undoManager;
-    juce::AudioProcessorValueTreeState parameters;
+    //==============================================================================
+    // Effect order and slot types.
+    static juce::String orderToString (const std::array<int, 10>& order);
+    static std::array<int, 10> orderFromString (const juce::String& text);
+    static bool isPermutation (const std::array<int, 10>& order) noexcept;
+    void setOrderProperty (const std::array<int, 10>& order, juce::UndoManager* undo);
+    void syncOrderFromStateProperty();
+    void syncSlotsFromState();
+    void setSlotType (int slot, VondEffects::Type type, bool openTransaction);
+    juce::String displayNameForSlot (int slot) const;
+
+    // Destinations offered for the current effects, in menu order, and their display names.
+    void activeDestinationIds (std::vector<int>& out) const;
+    juce::String destinationDisplayName (int destination) const;
+
+    //==============================================================================
+    // Host state: false, changing nothing, for a block that is not a state of this processor.
+    bool loadStateBlob (const void* data, int sizeInBytes);
+
+    //==============================================================================
+    // MIDI controller mappings and learn (the table itself is midiCc).
+    void setMidiCcSlot (int index, VondMidiCc::Slot slot);
+    void syncMidiCcMappingsFromState();
+    bool applyMidiMapTree (const juce::ValueTree& tree, juce::UndoManager* undo);
+    void cancelMidiLearn() { midiCc.cancelMidiLearn(); }
+    int currentMidiLearnParameter() const { return midiCc.currentMidiLearnParameter(); }
+    bool saveMidiSettings() const { return midiCc.saveMidiSettings(); }
+    bool storeGlobalMidiMap() const { return midiCc.storeGlobalMidiMap(); }
+    static juce::File midiSettingsFile();
+    static juce::File midiMapFolder();
+
+    void addMidiLearnClient (MidiLearnClient* client);
+    void removeMidiLearnClient (MidiLearnClient* client);
+    void notifyMidiLearnClients (int parameterIndex);
+
+    //==============================================================================
+    struct SourceRingEntry
+    {
+        float values[9] {};   // LFO 1..6, Displace, Affect, Alter
+        std::int32_t numSamples = 0;
+    };
+    static constexpr std::uint32_t modSourceRingSize = 2048;
+
+    std::array<std::uint8_t, 4> hueSliderModes {};
+    int fadeRemaining = 0;
+    int fadeLength = 1;
+
+    // Declared before the sound state so that it is destroyed last: its destructor waits for
+    // the worker thread.
+    VondUpdate::Service updateService;
+
+    juce::UndoManager undoManager { 50000, 64 };
+    juce::AudioProcessorValueTreeState apvts;
+    EffectChain effectChain;
+    VondModulation::Engine modulationEngine;
+    juce::dsp::Limiter<float> limiter;
+
+    double currentSampleRate = 48000.0;
+    float levelFollower = 0.0f, onsetFollower = 0.0f;
+    int onsetHold = 0;
+    bool transportWasPlaying = false;
+    std::atomic<bool> transportPlaying { false };
+    double lastPpq = 0.0;
+    bool lastPpqValid = false;
+
+    std::atomic<bool> panicRequested { false };
+    std::atomic<bool> limiterLocked { false };
+    std::atomic<int> editorWidth { 0 }, editorHeight { 0 };
+    std::atomic<int> selectedSlot { 0 };
+    std::array<bool, 10> soloSavedBypass {};
+    std::array<int, 32> pannerLinkSuspendedDestinations {};
+    int soloSlot = -1;
+
+    VondRandom::Profile randomProfile;
+    juce::Random messageRandom;
+
+    const std::atomic<float>* limiterAmountValue = nullptr;
+    const std::atomic<float>* inputBypassValue = nullptr;
+    const std::atomic<float>* outputBypassValue = nullptr;
+    std::array<const std::atomic<float>*, 10> slotBypassValues {};
+    std::array<std::array<const std::atomic<float>*, VondEffects::numTypes>, 10> slotMixValues {};
+    std::array<std::array<bool, VondEffects::numTypes>, 10> slotHasMix {};
+
+    std::vector<juce::RangedAudioParameter*> parameterList;
+    std::vector<std::uint8_t> parameterIsBool;
+    std::unordered_map<juce::String, int> parameterIndexById;
+
+    // The 32 mapping words, learn fields and moved counters; bound to parameterList.
+    VondMidiCc::ControllerTable midiCc;
+
+    std::array<SourceRingEntry, modSourceRingSize> modSourceRing {};
+    std::atomic<std::uint32_t> modSourceRingWriteIndex { 0 };
+    std::atomic<int> modSourceRingReaders { 0 };
+
+    std::shared_ptr<juce::ListenerList<MidiLearnClient>> midiLearnClients;
+    std::atomic<int> midiLearnClientsState { 0 };   // 0 none, 1 being created, 2 ready
+
+    // The chain's order in use and a slot's running type (clamped), read in one place.
+    std::array<int, 10> chainOrder() const noexcept;
+    VondEffects::Type chainSlotType (int slot) const noexcept;
 
 private:
+    struct Transport
+    {
+        double bpm = 120.0;
+        std::optional<double> ppq;
+        bool playing = false;
+        bool restarted = false;
+    };
+
+    bool handleMidi (const juce::MidiBuffer& midi) noexcept;
+    bool detectOnset (const juce::AudioBuffer<float>& buffer) noexcept;
+    Transport readPlayHead() noexcept;
+    void armStopFade() noexcept;
+    float wetActivity() const noexcept;
+    void applyLimiter (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyStopFade (juce::AudioBuffer<float>& buffer) noexcept;
+    void writeSourceRing (int numSamples) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VondMurvAudioProcessor)
 };

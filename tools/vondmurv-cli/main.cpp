@@ -1,6 +1,7 @@
 // vondmurv-cli: the project's headless harness. The formats printed here are read by other
 // checks, so they change only together with those checks.
 
+#include "Render.h"
 #include "parameters/Destinations.h"
 #include "processor/PluginProcessor.h"
 
@@ -15,7 +16,10 @@ void printUsage()
     std::fputs ("usage: vondmurv-cli COMMAND\n"
                 "commands:\n"
                 "  parameters     every parameter of the layout, tab-separated, in layout order\n"
-                "  destinations   the modulation destination names, index and name\n",
+                "  destinations   the modulation destination names, index and name\n"
+                "  render --in IN.wav --out OUT.wav [--state FILE] [--set ID=VALUE]... [--rate HZ]\n"
+                "         [--block N] [--midi FILE.mid]\n"
+                "                 processes a WAV file and its tails, writes 32-bit float WAV\n",
                 stderr);
 }
 
@@ -84,6 +88,16 @@ int printDestinations()
 
 int main (int argc, char** argv)
 {
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+
+    if (argc >= 2 && std::strcmp (argv[1], "render") == 0)
+    {
+        std::vector<juce::String> args;
+        for (int i = 2; i < argc; ++i)
+            args.push_back (juce::String::fromUTF8 (argv[i]));
+        return renderCommand (args);
+    }
+
     if (argc == 2 && std::strcmp (argv[1], "parameters") == 0)
         return printParameters();
     if (argc == 2 && std::strcmp (argv[1], "destinations") == 0)

@@ -1,0 +1,42 @@
+#pragma once
+
+// The one way XML documents are read from disk. The framework's parser, given a file, resolves
+// a DTD's external entities through the file system (a DOCTYPE naming /dev/zero reads until
+// memory runs out) and recurses once per nesting level; these readers read a bounded amount
+// into memory and parse that text with no DTD at all. Any thread; no shared state.
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+namespace VondXml
+{
+// Every settings document of the system is a few kilobytes; 1 MiB leaves ample room.
+constexpr std::size_t defaultMaxBytes = 1u << 20;
+
+// Deeper documents are refused before parsing; the system's own documents nest three levels.
+constexpr int maxNestingDepth = 64;
+
+// The whole text of a regular file of at most maxBytes (UTF-8, or UTF-16 with a byte-order
+// mark); nothing for a missing file, a folder, a device or pipe, or a larger file.
+std::optional<juce::String> readText (const juce::File& file, std::size_t maxBytes);
+
+// Reads a regular file of at most maxBytes (UTF-8, or UTF-16 with a byte-order mark) and parses
+// it as parseText does. Null for a missing file, a folder, a device or pipe, a larger file or
+// text that parseText refuses.
+std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, std::size_t maxBytes = defaultMaxBytes);
+
+// Parses a document from memory. Never touches the file system: a document with a DOCTYPE
+// declaration, or nested deeper than maxNestingDepth, is refused (null), as is malformed text.
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
+
+// readFile converted with juce::ValueTree::fromXml; an invalid tree when nothing was read.
+juce::ValueTree readValueTree (const juce::File& file, std::size_t maxBytes = defaultMaxBytes);
+
+// Writes the element as a UTF-8 document, creating the parent folder first. The target is
+// replaced through a temporary file, so a failed write leaves the previous file.
+bool writeFile (const juce::XmlElement& element, const juce::File& file);
+} // namespace VondXml

@@ -1,0 +1,406 @@
+#include "parameters/ParameterIds.h"
+#include "parameters/SlotIds.h"
+#include "processor/PluginProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/DspHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Order = std::array<int, 10>;
+constexpr Order identity { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+
+void setPlain (VondMurvAudioProcessor& p, const juce::String& id, float value)
+{
+    auto* parameter = p.apvts.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+float plain (VondMurvAudioProcessor& p, const juce::String& id)
+{
+    auto* parameter = p.apvts.getParameter (id);
+    return parameter == nullptr ? -1.0e9f : parameter->convertFrom0to1 (parameter->getValue());
+}
+
+// A play head the tests drive block by block.
+struct TestPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! present)
+            return {};
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        info.setBpm (bpm);
+        if (hasPpq)
+            info.setPpqPosition (ppq);
+        return info;
+    }
+    bool present = true, playing = false, hasPpq = true;
+    double bpm = 120.0, ppq = 0.0;
+};
+
+struct PreparedProcessor
+{
+    explicit PreparedProcessor (double rate = 48000.0, int block = 256)
+        : sampleRate (rate), blockSize (block)
+    {
+        processor.setPlayConfigDetails (2, 2, rate, block);
+        processor.prepareToPlay (rate, block);
+    }
+
+    void run (juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    VondMurvAudioProcessor processor;
+    double sampleRate;
+    int blockSize;
+};
+} // namespace
+
+TEST (Processor, ConstructionState)
+{
+    VondMurvAudioProcessor p;
+    EXPECT_EQ (p.getName(), "VondMurv");
+    EXPECT_EQ (p.getTailLengthSeconds(), 30.0);
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_TRUE (p.hasEditor());
+
+    EXPECT_EQ (p.apvts.state.getType().toString(), "VondMurvState");
+    EXPECT_EQ (p.apvts.state["effectOrder"].toString(), "0,1,2,3,4,5,6,7,8,9");
+    EXPECT_FALSE ((bool) p.apvts.state["limiterRandomLocked"]);
+    EXPECT_EQ ((int) p.apvts.state["vondStateVersion"], 24);
+    for (int s = 0; s < 10; ++s)
+    {
+        EXPECT_EQ ((int) p.apvts.state[VondEffects::slotTypeIdRef (s)], s);
+        EXPECT_EQ (p.displayNameForSlot (s), VondEffects::typeName (static_cast<VondEffects::Type> (s)));
+    }
+
+    EXPECT_EQ (p.parameterList.size(), 3260u);
+    for (size_t i = 0; i < p.parameterList.size(); ++i)
+        ASSERT_EQ (p.parameterIndexById.at (p.parameterList[i]->getParameterID()), (int) i);
+
+    for (int s = 0; s < 10; ++s)
+        for (int t = 0; t < 24; ++t)
+        {
+            const auto& mix = VondEffects::slotParameterIdRef (s, static_cast<VondEffects::Type> (t), "mix");
+            EXPECT_EQ (p.slotHasMix[(size_t) s][(size_t) t], mix.isNotEmpty());
+            EXPECT_EQ (p.slotMixValues[(size_t) s][(size_t) t] != nullptr, mix.isNotEmpty());
+        }
+}
+
+TEST (Processor, OrderText)
+{
+    using P = VondMurvAudioProcessor;
+    EXPECT_EQ (P::orderToString (identity), "0,1,2,3,4,5,6,7,8,9");
+    const Order reversed { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+
+    struct Case { const char* text; Order expected; };
+    const Case cases[] = {
+        { "0,1,2,3,4,5,6,7,8,9", identity },
+        { " 9 , 8 ,7,6,5,4,3,2,1,0 ", reversed },
+        { "9,,8,7,6,5,4,3,2,1,0", reversed },
+        { "0,0,2,3,4,5,6,7,8,9", identity },
+        { "1,2,3,4,5,6,7,8,9", identity },
+        { "0,1,2,3,4,5,6,7,8,10", identity },
+        { "", identity },
+        { "x,1,2,3,4,5,6,7,8,9", identity },
+        { "3x,1,2,0,4,5,6,7,8,9", { 3, 1, 2, 0, 4, 5, 6, 7, 8, 9 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (P::orderFromString (c.text), c.expected) << "'" << c.text << "'";
+}
+
+TEST (Processor, OrderPropertyAndChain)
+{
+    VondMurvAudioProcessor p;
+    const Order order { 2, 0, 1, 3, 4, 5, 6, 7, 8, 9 };
+    p.setOrderProperty (order, &p.undoManager);
+    EXPECT_EQ (p.apvts.state["effectOrder"].toString(), "2,0,1,3,4,5,6,7,8,9");
+    EXPECT_EQ (p.chainOrder(), order);
+
+    // Not a permutation: neither stored nor used.
+    p.setOrderProperty ({ 0, 0, 1, 3, 4, 5, 6, 7, 8, 9 }, &p.undoManager);
+    EXPECT_EQ (p.apvts.state["effectOrder"].toString(), "2,0,1,3,4,5,6,7,8,9");
+    EXPECT_EQ (p.chainOrder(), order);
+
+    p.apvts.state.setProperty ("effectOrder", "9,8,7,6,5,4,3,2,1,0", nullptr);
+    p.syncOrderFromStateProperty();
+    EXPECT_EQ (p.chainOrder(), (Order { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 }));
+}
+
+TEST (Processor, SlotNamesCountOccurrencesInChainOrder)
+{
+    VondMurvAudioProcessor p;
+    for (int s = 0; s < 3; ++s)
+        p.setSlotType (s, VondEffects::Type::comb, true);
+    p.setOrderProperty ({ 2, 0, 1, 3, 4, 5, 6, 7, 8, 9 }, nullptr);
+
+    EXPECT_EQ (p.displayNameForSlot (0), "COMB 2");
+    EXPECT_EQ (p.displayNameForSlot (1), "COMB 3");
+    EXPECT_EQ (p.displayNameForSlot (2), "COMB 1");
+    EXPECT_EQ (p.displayNameForSlot (3), "CORRODE");
+    EXPECT_EQ (p.displayNameForSlot (-4), "COMB 2");
+}
+
+TEST (Processor, SetSlotTypeKeepsOnlyMatchingRoutings)
+{
+    VondMurvAudioProcessor p;
+    using VondParameters::modDestination;
+    using VondParameters::modEnabled;
+    const int slot = 8; // AFTERIMAGE DELAY
+    const auto d = [] (int s, VondEffects::TargetKey k) { return (float) VondEffects::slotDestination (s, k); };
+
+    struct Row { float destination; bool keptOnReverb; };
+    const Row rows[] = {
+        { d (slot, VondEffects::TargetKey::Mix), true },        // the reverb has a mix
+        { d (slot, VondEffects::TargetKey::Time), false },      // ... but no delay time
+        { d (slot, VondEffects::TargetKey::Io), true },         // every type has I|O
+        { d (slot, VondEffects::TargetKey::Beat), false },
+        { d (3, VondEffects::TargetKey::Mix), true },           // another slot
+        { 1.0f, true }, { 2.0f, true }, { 794.0f, true },        // globals
+    };
+    for (int r = 0; r < (int) std::size (rows); ++r)
+    {
+        setPlain (p, modDestination[r].get(), rows[r].destination);
+        setPlain (p, modEnabled[r].get(), 1.0f);
+    }
+
+    p.undoManager.clearUndoHistory();
+    p.setSlotType (slot, VondEffects::Type::afterimageDelay, true);  // already that type
+    EXPECT_FALSE (p.undoManager.canUndo());
+
+    p.setSlotType (slot, VondEffects::Type::nullspaceReverb, true);
+    EXPECT_EQ ((int) p.apvts.state[VondEffects::slotTypeIdRef (slot)], 9);
+    EXPECT_EQ (p.chainSlotType (slot), VondEffects::Type::nullspaceReverb);
+    EXPECT_EQ (p.undoManager.getUndoDescription(), "Swap slot effect");
+
+    for (int r = 0; r < (int) std::size (rows); ++r)
+    {
+        EXPECT_EQ (plain (p, modDestination[r].get()), rows[r].keptOnReverb ? rows[r].destination : 0.0f) << "row " << r;
+        EXPECT_EQ (plain (p, modEnabled[r].get()), rows[r].keptOnReverb ? 1.0f : 0.0f) << "row " << r;
+    }
+
+    // A Beat routing survives a change to BEAT REPEATER.
+    setPlain (p, modDestination[0].get(), d (slot, VondEffects::TargetKey::Beat));
+    p.setSlotType (slot, VondEffects::Type::beatRepeater, true);
+    EXPECT_EQ (plain (p, modDestination[0].get()), d (slot, VondEffects::TargetKey::Beat));
+}
+
+TEST (Processor, ActiveDestinationsAndDisplayNames)
+{
+    VondMurvAudioProcessor p;
+    std::vector<int> ids;
+    p.activeDestinationIds (ids);
+    ASSERT_EQ (ids.size(), 83u);
+    const std::vector<int> head { 0, 1, 2, 704, 56, 57, 58, 55, 95, 705, 120, 124, 125, 126, 160 };
+    EXPECT_EQ (std::vector<int> (ids.begin(), ids.begin() + (long) head.size()), head);
+    EXPECT_EQ (std::count (ids.begin(), ids.end(), 794), 0);
+
+    EXPECT_EQ (p.destinationDisplayName (0), "Off");
+    EXPECT_EQ (p.destinationDisplayName (1), "GLOBAL Input");
+    EXPECT_EQ (p.destinationDisplayName (794), "GLOBAL MURV");
+    EXPECT_EQ (p.destinationDisplayName (7), "Legacy target 7");
+    EXPECT_EQ (p.destinationDisplayName (249), "Legacy target 249");
+    EXPECT_EQ (p.destinationDisplayName (704), "APERTURE FILTER I|O");
+    EXPECT_EQ (p.destinationDisplayName (56), "APERTURE FILTER CUTOFF");
+    EXPECT_EQ (p.destinationDisplayName (714), "APERTURE FILTER Beat");
+
+    p.setSlotType (0, VondEffects::Type::beatRepeater, false);
+    EXPECT_TRUE (p.destinationDisplayName (714).endsWith (" BEAT"));
+
+    p.setSlotType (1, VondEffects::Type::timeSlicer, false);
+    p.activeDestinationIds (ids);
+    EXPECT_EQ (std::count (ids.begin(), ids.end(), 705), 0);   // a TIME SLICER slot offers nothing
+}
+
+TEST (Processor, BusLayouts)
+{
+    VondMurvAudioProcessor p;
+    using Set = juce::AudioChannelSet;
+    auto layout = [] (Set in, Set out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
+}
+
+TEST (Processor, DefaultSoundIsBitExactDryAndAllocatesNothing)
+{
+    PreparedProcessor pp;
+    auto input = VondTest::makeNoise (pp.blockSize * 20);
+    auto buffer = input;
+
+    for (int start = 0; start < buffer.getNumSamples(); start += pp.blockSize)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, pp.blockSize);
+        if (start == pp.blockSize * 10)
+        {
+            VondTest::ScopedAllocationCounter counter;
+            pp.run (block);
+            EXPECT_EQ (counter.allocations(), 0u);
+            EXPECT_EQ (counter.frees(), 0u);
+        }
+        else
+        {
+            pp.run (block);
+        }
+    }
+
+    // Every mix at 0, gains at 0 dB and the limiter idle: the output is the input, bit for bit.
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i)) << c << " " << i;
+}
+
+TEST (Processor, GainsAndBypasses)
+{
+    PreparedProcessor pp;
+    setPlain (pp.processor, "inputDb", 6.0f);
+    setPlain (pp.processor, "outputDb", -12.0f);
+    auto buffer = VondTest::makeSine (1000.0, 48000.0, pp.blockSize, 2, 0.25f);
+    const auto input = buffer;
+    pp.run (buffer);
+    const float expected = std::pow (10.0f, -6.0f / 20.0f);
+    EXPECT_NEAR (buffer.getSample (0, 100), input.getSample (0, 100) * expected, 1e-5f);
+
+    setPlain (pp.processor, "outputBypass", 1.0f);
+    buffer = input;
+    pp.run (buffer);
+    EXPECT_TRUE (VondTest::bitExactSilence (buffer));
+}
+
+TEST (Processor, LimiterFollowsItsAmountOnlyWhenSomethingIsWet)
+{
+    PreparedProcessor pp;
+    setPlain (pp.processor, "limiterAmount", 1.0f);
+    auto loud = VondTest::makeSine (200.0, 48000.0, pp.blockSize * 8, 2, 0.9f);
+    auto buffer = loud;
+    for (int start = 0; start < buffer.getNumSamples(); start += pp.blockSize)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, pp.blockSize);
+        pp.run (block);
+    }
+    EXPECT_NEAR (VondTest::peak (buffer), 0.9f, 1e-5f);  // every slot dry: no limiting
+
+    // One slot at mix 0.5: threshold -12 dB, then a gain of 10^(-0.6) after the limiter's clip.
+    setPlain (pp.processor, VondEffects::slotParameterIdRef (0, VondEffects::Type::apertureFilter, "mix"), 0.5f);
+    buffer = loud;
+    for (int start = 0; start < buffer.getNumSamples(); start += pp.blockSize)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, pp.blockSize);
+        pp.run (block);
+    }
+    EXPECT_LE (VondTest::peak (buffer), std::pow (10.0f, -0.6f) + 1e-4f);
+    EXPECT_GT (VondTest::peak (buffer), 0.05f);
+}
+
+TEST (Processor, TransportStopFadesOutOverItsLength)
+{
+    struct Case { double rate; int fadeLength; };
+    for (const auto c : { Case { 48000.0, 1200 }, Case { 44100.0, 1103 } })
+    {
+        PreparedProcessor pp (c.rate, 512);
+        TestPlayHead head;
+        pp.processor.setPlayHead (&head);
+
+        head.playing = true;
+        auto buffer = VondTest::makeSine (440.0, c.rate, 512, 2, 0.5f);
+        pp.run (buffer);
+        EXPECT_TRUE (pp.processor.transportPlaying.load());
+
+        head.playing = false;
+        juce::AudioBuffer<float> out (2, 2048);
+        for (int i = 0; i < 2048; ++i)
+            out.setSample (0, i, 1.0f), out.setSample (1, i, 1.0f);
+        for (int start = 0; start < 2048; start += 512)
+        {
+            juce::AudioBuffer<float> block (out.getArrayOfWritePointers(), 2, start, 512);
+            pp.run (block);
+        }
+        EXPECT_FALSE (pp.processor.transportPlaying.load());
+        EXPECT_NEAR (out.getSample (0, 0), (float) (c.fadeLength - 1) / c.fadeLength, 1e-6f) << c.rate;
+        EXPECT_EQ (out.getSample (0, c.fadeLength - 1), 0.0f) << c.rate;
+        EXPECT_EQ (out.getSample (0, c.fadeLength + 5), 0.0f) << c.rate;
+        EXPECT_EQ (out.getSample (0, 2047), 1.0f) << c.rate;   // the blocks after the fade run normally
+        pp.processor.setPlayHead (nullptr);
+    }
+}
+
+TEST (Processor, OnsetDetectionAndHold)
+{
+    PreparedProcessor pp (48000.0, 64);
+    auto block = [&] (float level)
+    {
+        auto b = VondTest::makeSilence (64);
+        b.setSample (0, 10, level);
+        pp.run (b);
+    };
+    // The hold state is internal; the engine's input level follows the input peak.
+    block (0.1f);
+    EXPECT_NEAR (pp.processor.modulationEngine.inputLevel, 0.1f, 1e-6f);
+    for (int i = 0; i < 9; ++i)
+        block (0.0f);
+    EXPECT_NEAR (pp.processor.modulationEngine.inputLevel, 0.1f * std::pow (0.94f, 9.0f), 1e-6f);
+}
+
+TEST (Processor, DestructionStopsTheUpdateThreadQuickly)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    {
+        VondMurvAudioProcessor p;
+    }
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 6500.0);
+}
+
+TEST (Processor, MidiMappingsAndLearnThroughTheBlockCallback)
+{
+    PreparedProcessor pp;
+    auto& p = pp.processor;
+    const int target = p.parameterIndexById.at ("outputBypass");
+
+    VondMidiCc::Slot slot;
+    slot.cc = 20;
+    slot.channel = 0;
+    slot.target = target;
+    slot.pickup = false;
+    p.setMidiCcSlot (0, slot);
+
+    auto runWith = [&] (const juce::MidiMessage& message)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (message, 0);
+        auto buffer = VondTest::makeSilence (pp.blockSize);
+        p.processBlock (buffer, midi);
+    };
+
+    // A boolean target turns on at 64 and off at 63.
+    runWith (juce::MidiMessage::controllerEvent (3, 20, 64));
+    EXPECT_EQ (plain (p, "outputBypass"), 1.0f);
+    EXPECT_EQ (p.midiCc.getMovedCount (target), 1);
+    runWith (juce::MidiMessage::controllerEvent (3, 20, 63));
+    EXPECT_EQ (plain (p, "outputBypass"), 0.0f);
+
+    // Learn: the next controller is captured, not applied, and still moves the mod wheel.
+    p.midiCc.armMidiLearn (p.parameterIndexById.at ("murv"), 5);
+    runWith (juce::MidiMessage::controllerEvent (2, 1, 127));
+    EXPECT_EQ (p.midiCc.takeMidiLearnCapture(), 5 * 8192 + 2 * 256 + 1 + 1);
+    EXPECT_EQ (p.modulationEngine.modWheel, 1.0f);
+
+    // Notes reach the engine.
+    runWith (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    EXPECT_NEAR (p.modulationEngine.lastVelocity, 100.0f / 127.0f, 1e-6f);
+}

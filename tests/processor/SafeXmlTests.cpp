@@ -1,0 +1,92 @@
+// The shared XML reader: bounded reads, no DTD, no deep recursion.
+
+#include "processor/SafeXml.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::File scratchFile (const juce::String& name)
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("safe-xml");
+    folder.createDirectory();
+    return folder.getChildFile (name);
+}
+
+juce::String nested (int depth)
+{
+    return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+}
+} // namespace
+
+TEST (SafeXml, ReadsOrdinaryDocumentsFromFilesAndText)
+{
+    const auto file = scratchFile ("plain.xml");
+    ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<!-- a comment -->\n<Root a=\"1\"><Child b=\"x &amp; y\"/></Root>"));
+    const auto xml = VondXml::readFile (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("Root"));
+    EXPECT_EQ (xml->getIntAttribute ("a"), 1);
+    EXPECT_EQ (xml->getChildByName ("Child")->getStringAttribute ("b"), "x & y");
+
+    // A UTF-8 byte-order mark, UTF-16 text, and a document at exactly the cap still read.
+    const char withBom[] = "\xef\xbb\xbf<R a=\"1\"/>";
+    ASSERT_TRUE (file.replaceWithData (withBom, sizeof (withBom) - 1));
+    EXPECT_NE (VondXml::readFile (file, (std::size_t) file.getSize()), nullptr);
+    ASSERT_TRUE (file.replaceWithText ("<R a=\"2\"/>", true, true));
+    const auto utf16 = VondXml::readFile (file);
+    ASSERT_NE (utf16, nullptr);
+    EXPECT_EQ (utf16->getIntAttribute ("a"), 2);
+
+    EXPECT_NE (VondXml::parseText (nested (VondXml::maxNestingDepth)), nullptr);
+    EXPECT_FALSE (VondXml::readValueTree (scratchFile ("absent.xml")).isValid());
+}
+
+TEST (SafeXml, RefusesHostileOrUnreadableInput)
+{
+    // Given a file, the framework's parser would read the DTD's external entity from /dev/zero
+    // until memory ran out; here any DTD makes the document unreadable.
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+    };
+    const Case cases[] = {
+        { "external DTD", "<?xml version=\"1.0\"?>\n<!DOCTYPE Root SYSTEM \"/dev/zero\">\n<Root a=\"&e;\"/>" },
+        { "internal DTD", "<!DOCTYPE Root [<!ENTITY a \"&a;&a;\">]><Root v=\"&a;\"/>" },
+        { "lower-case DTD", "<!doctype Root SYSTEM \"/dev/zero\"><Root v=\"&e;\"/>" },
+        { "too deep", nested (VondXml::maxNestingDepth + 1) },
+        // Deep enough to overflow the stack of a recursive parser.
+        { "far too deep", nested (200000) },
+        { "malformed", "<Root><Child></Root>" },
+        { "empty", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (VondXml::parseText (c.text), nullptr) << c.name;
+
+        const auto file = scratchFile ("hostile.xml");
+        ASSERT_TRUE (file.replaceWithText (c.text, false, false));
+        EXPECT_EQ (VondXml::readFile (file, 4u << 20), nullptr) << c.name << " (file)";
+    }
+
+    const auto big = scratchFile ("big.xml");
+    ASSERT_TRUE (big.replaceWithText ("<Root a=\"" + juce::String::repeatedString ("x", 2000) + "\"/>"));
+    EXPECT_EQ (VondXml::readFile (big, 1000), nullptr);
+
+    EXPECT_EQ (VondXml::readFile (juce::File ("/dev/zero")), nullptr);
+    EXPECT_EQ (VondXml::readFile (big.getParentDirectory()), nullptr);
+}
+
+TEST (SafeXml, WritesThroughTheParentFolder)
+{
+    const auto file = scratchFile ("made").getChildFile ("deeper").getChildFile ("out.xml");
+    juce::XmlElement root ("Root");
+    root.setAttribute ("value", 0.25);
+    ASSERT_TRUE (VondXml::writeFile (root, file));
+    const auto back = VondXml::readFile (file);
+    ASSERT_NE (back, nullptr);
+    EXPECT_DOUBLE_EQ (back->getDoubleAttribute ("value"), 0.25);
+}
