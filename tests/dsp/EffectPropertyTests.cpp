@@ -36,6 +36,7 @@ constexpr double defaultTailSeconds = 5.0;
 const std::vector<PropertyException> exceptions = {
     { Type::afterimageDelay, 32.0, true,
       "repeats fall by the default feedback 0.42 every 250 ms: about 118 repeats reach the smallest denormal" },
+    { Type::granularDelay, 15.0, true, "its default feedback repeats every 380 ms and needs about 10 s to fall below -300 dB" },
 };
 
 const PropertyException* exceptionFor (Type type)

@@ -66,7 +66,7 @@ void ShufflerEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
     const float pitch = mod (context, shufflerType, "pitch", TK::Pitch);
     const float gate = mod (context, shufflerType, "gate", TK::GateLength);
 
-    const double maxDelay = (double) line.length() - 2.0;
+    const double maxDelay = (double) line.size() - 2.0;
     float* left = buffer.getWritePointer (0);
     float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
@@ -107,8 +107,8 @@ void ShufflerEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
             const double N = reverseSlice ? v - j * sliceSpeed : j * sliceSpeed;
             const double D = std::clamp ((double) v + sliceOffset + j - (N + sliceJitter), 1.0, std::max (maxDelay, 1.0));
 
-            float tapL, tapR;
-            line.tap (D, tapL, tapR);
+            const float tapL = line.readLeft (D);
+            const float tapR = line.readRight (D);
 
             if (! glitch && ! reverseSlice && shuffleAmount > negligible
                 && std::abs (sliceSpeed - 1.0) <= negligible && std::abs (sliceJitter) <= negligible)

@@ -6,7 +6,7 @@
 
 #include "dsp/Effect.h"
 #include "dsp/EffectRandom.h"
-#include "dsp/engines/GatedDelayLine.h"
+#include "dsp/engines/DelayTap.h"
 
 namespace VondSlotDSP
 {
@@ -23,12 +23,12 @@ public:
     // The slice length in samples for the current parameters and tempo.
     int sliceLength (const Context& context) const;
 
-    int lineLength() const noexcept { return line.length(); }
+    int lineLength() const noexcept { return line.size(); }
     int slicePositionNow() const noexcept { return slicePosition; }
 
 private:
     double safeSampleRate = 48000.0;
-    GatedDelayLine line;             // records the dry input only
+    VondDelayTap::StereoLines line;  // records the dry input only
     double sampleRate = 48000.0;
     double sliceSpeed = 1.0;
     double sliceJitter = 0.0;        // read offset of the current slice, samples
