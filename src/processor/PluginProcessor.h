@@ -120,6 +120,17 @@ public:
     std::atomic<int> editorWidth { 0 }, editorHeight { 0 };
     std::atomic<int> selectedSlot { 0 };
     std::array<bool, 10> soloSavedBypass {};
+
+    // What the interface shows of the modulation per destination; filled on the message thread.
+    struct ModulationUiSnapshot
+    {
+        std::array<float, VondModulation::numDestinations> amountSum {};
+        std::array<bool, VondModulation::numDestinations> modulated {};
+        std::array<bool, VondModulation::numDestinations> murvModulated {};
+        std::uint32_t stampMs = 0;
+        bool valid = false;
+    };
+    ModulationUiSnapshot modulationUiSnapshot;
     std::array<int, 32> pannerLinkSuspendedDestinations {};
     int soloSlot = -1;
 
@@ -139,6 +150,10 @@ public:
 
     // The 32 mapping words, learn fields and moved counters; bound to parameterList.
     VondMidiCc::ControllerTable midiCc;
+
+    // The nine internal source values of the latest block (LFO 1..6, Displace, Affect, Alter),
+    // published by the block callback for the interface.
+    std::array<std::atomic<float>, 9> modSourceValues {};
 
     std::array<SourceRingEntry, modSourceRingSize> modSourceRing {};
     std::atomic<std::uint32_t> modSourceRingWriteIndex { 0 };
