@@ -160,7 +160,9 @@ public:
     std::atomic<int> editorWidth { 0 }, editorHeight { 0 };
     std::atomic<int> selectedSlot { 0 };
     std::array<bool, 10> soloSavedBypass {};
+
     std::array<int, 32> pannerLinkSuspendedDestinations {};
+    // What the interface shows of the modulation per destination; message thread only.
     mutable ModulationUiSnapshot modulationUiSnapshot;
     int soloSlot = -1;
 
@@ -180,6 +182,10 @@ public:
 
     // The 32 mapping words, learn fields and moved counters; bound to parameterList.
     VondMidiCc::ControllerTable midiCc;
+
+    // The nine internal source values of the latest block (LFO 1..6, Displace, Affect, Alter),
+    // published by the block callback for the interface.
+    std::array<std::atomic<float>, 9> modSourceValues {};
 
     std::array<SourceRingEntry, modSourceRingSize> modSourceRing {};
     std::atomic<std::uint32_t> modSourceRingWriteIndex { 0 };

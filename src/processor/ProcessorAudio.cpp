@@ -252,6 +252,9 @@ void VondMurvAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 void VondMurvAudioProcessor::writeSourceRing (int numSamples) noexcept
 {
+    for (int i = 0; i < VondParameters::numInternalSources; ++i)
+        modSourceValues[(size_t) i].store (modulationEngine.sources[i + 1], std::memory_order_relaxed);
+
     if (modSourceRingReaders.load (std::memory_order_relaxed) < 1)
         return;
 

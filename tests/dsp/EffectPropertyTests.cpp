@@ -34,6 +34,9 @@ constexpr double defaultTailSeconds = 5.0;
 
 // One row per type that needs one, e.g. { Type::nullspaceReverb, 20.0, true, "a 16 s decay" }.
 const std::vector<PropertyException> exceptions = {
+    { Type::afterimageDelay, 32.0, true,
+      "repeats fall by the default feedback 0.42 every 250 ms: about 118 repeats reach the smallest denormal" },
+    { Type::granularDelay, 15.0, true, "its default feedback repeats every 380 ms and needs about 10 s to fall below -300 dB" },
 };
 
 const PropertyException* exceptionFor (Type type)

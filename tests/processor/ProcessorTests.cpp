@@ -404,3 +404,64 @@ TEST (Processor, MidiMappingsAndLearnThroughTheBlockCallback)
     runWith (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
     EXPECT_NEAR (p.modulationEngine.lastVelocity, 100.0f / 127.0f, 1e-6f);
 }
+
+TEST (Processor, InputBypassKeepsTheTailsOfTheSlots)
+{
+    PreparedProcessor pp;
+    auto& p = pp.processor;
+    p.setSlotType (0, VondEffects::Type::nullspaceReverb, false);
+    setPlain (p, VondEffects::slotParameterIdRef (0, VondEffects::Type::nullspaceReverb, "mix"), 1.0f);
+    p.prepareToPlay (pp.sampleRate, pp.blockSize);
+
+    for (int i = 0; i < 40; ++i)
+    {
+        auto burst = VondTest::makeNoise (pp.blockSize, 2, 0.5f, 100 + i);
+        pp.run (burst);
+    }
+
+    setPlain (p, "inputBypass", 1.0f);
+    auto block = VondTest::makeNoise (pp.blockSize, 2, 0.5f, 7);
+    pp.run (block);
+    EXPECT_GT (VondTest::rms (block, 0), 1.0e-3);      // the reverb's tail goes on
+    EXPECT_TRUE (VondTest::allFinite (block));
+
+    // The sources keep publishing while the output is bypassed.
+    setPlain (p, "outputBypass", 1.0f);
+    for (int i = 0; i < 200; ++i)
+    {
+        auto silent = VondTest::makeSilence (pp.blockSize);
+        pp.run (silent);
+        ASSERT_TRUE (VondTest::bitExactSilence (silent));
+    }
+    EXPECT_GT (p.modSourceValues[0].load(), 0.0f);    // LFO 1 (unipolar, synced) has moved
+}
+
+TEST (Processor, ReadsTheProfileAndMidiSettingsAtConstruction)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("VondMurv");
+    folder.createDirectory();
+
+    {
+        VondMurvAudioProcessor fresh;
+        EXPECT_EQ (fresh.randomProfile, VondRandom::Profile());
+        EXPECT_FALSE (fresh.midiCc.saveMidiWithPresets);
+        EXPECT_FALSE (fresh.midiCc.globalMidiMapEnabled);
+    }
+
+    VondRandom::Profile changed;
+    changed.allAmount[3] = 0.125f;
+    ASSERT_TRUE (VondRandom::writeCurrentProfile (changed));
+    ASSERT_TRUE (folder.getChildFile ("midi-settings.xml")
+                     .replaceWithText ("<VondMurvMidiSettings saveWithPresets=\"1\"/>"));
+
+    VondMurvAudioProcessor p;
+    EXPECT_EQ (p.randomProfile.allAmount[3], 0.125f);
+    EXPECT_TRUE (p.midiCc.saveMidiWithPresets);
+
+    folder.getChildFile ("midi-settings.xml").replaceWithText ("<SomethingElse saveWithPresets=\"1\"/>");
+    VondMurvAudioProcessor other;
+    EXPECT_FALSE (other.midiCc.saveMidiWithPresets);
+
+    folder.getChildFile ("midi-settings.xml").deleteFile();
+    VondRandom::currentProfileFile().deleteFile();
+}

@@ -66,9 +66,14 @@ TEST (ChainStress, TypeAndOrderChangesWhileAudioRuns)
 
     std::mt19937 random (20240611);
     EffectChain::Order order { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+    // At least 1.5 s, 200 blocks and 100 changes; creating the larger effects is slow under a
+    // sanitizer, so the run may take longer, but never more than 60 s.
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds (1500);
+    const auto limit = start + std::chrono::seconds (60);
     int changes = 0;
-    while (std::chrono::steady_clock::now() < end || blocks.load() < 200)
+    while ((std::chrono::steady_clock::now() < end || blocks.load() < 200 || changes < 100)
+           && std::chrono::steady_clock::now() < limit)
     {
         const int slot = (int) (random() % EffectChain::numSlots);
         chain.setSlotType (slot, VondEffects::clampType ((int) (random() % VondEffects::numTypes)));

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "dsp/Effect.h"
+#include "dsp/engines/DelayTap.h"
+
+namespace VondSlotDSP
+{
+// GRANULAR DELAY: a 37-second stereo delay read by up to twelve overlapping grains, started at a
+// regular spacing, each moving through the lines at its own speed under a trapezoid envelope.
+// FREEZE stops recording and loops the grains inside the last stretch of audio.
+class GranularEffect final : public Effect
+{
+public:
+    static constexpr int maxGrains = 12;
+
+    struct Grain
+    {
+        bool active = false;
+        double leftDelay = 0.0;    // samples behind the write position
+        double rightDelay = 0.0;
+        double speed = 1.0;        // 1 = unchanged speed
+        int age = 0;
+        int length = 1;
+        int rampLength = 1;
+    };
+
+    VondEffects::Type type() const override { return VondEffects::Type::granularDelay; }
+    void prepare (double sampleRate, int blockSize) override;
+    void reset() override;
+    void process (juce::AudioBuffer<float>& buffer, const Context& context) override;
+
+    // Delay of a sync division 0..23 in beats: 1/64 .. 2 BARS, then triplets, then dotted.
+    static double divisionBeats (int index) noexcept;
+
+private:
+    double safeSampleRate = 48000.0;
+    VondDelayTap::StereoLines lines;
+    double sampleRate = 48000.0;
+    Grain grains[maxGrains];
+    int spawnCountdown = 0;
+    double freezeOffset = 0.0;
+    int freezeLength = 0;
+    bool frozen = false;
+};
+} // namespace VondSlotDSP
