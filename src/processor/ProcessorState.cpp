@@ -25,28 +25,6 @@ bool isFiniteNumber (const juce::String& text)
     return p.isEmpty() && std::isfinite (value);
 }
 
-juce::String hueListText (const std::array<float, 4>& hues, const std::array<float, 4>& brights)
-{
-    // Fixed decimals, halves away from zero (juce::String (double, n) rounds the same way).
-    auto fixed = [] (float value, int decimals)
-    {
-        const double scale = std::pow (10.0, decimals);
-        const double rounded = std::round ((double) value * scale) / scale;
-        return juce::String (rounded, decimals);
-    };
-
-    juce::StringArray numbers;
-    for (const auto hue : hues)
-        numbers.add (fixed (hue, 2));
-
-    bool neutral = true;
-    for (const auto bright : brights)
-        neutral = neutral && std::abs (bright - 1.0f) <= 0.0001f;
-    if (! neutral)
-        for (const auto bright : brights)
-            numbers.add (fixed (bright, 3));
-    return numbers.joinIntoString (",");
-}
 } // namespace
 
 //==============================================================================
@@ -73,13 +51,13 @@ void VondMurvAudioProcessor::writeState (juce::MemoryBlock& destination)
     auto& colours = VondColourRecall::store();
     if (colours.recall.load())
     {
-        std::array<float, 4> hues {}, brights {};
+        VondColourRecall::Colours current;
         for (size_t k = 0; k < 4; ++k)
         {
-            hues[k] = colours.hue[k].load();
-            brights[k] = colours.bright[k].load();
+            current.hues[k] = colours.hue[k].load();
+            current.gains[k] = colours.bright[k].load();
         }
-        copy.setProperty ("uiColourHues", hueListText (hues, brights), nullptr);
+        copy.setProperty ("uiColourHues", VondColourRecall::formatHueList (current), nullptr);
     }
 
     for (int slot = 0; slot < VondEffects::numSlots; ++slot)
@@ -227,26 +205,12 @@ void VondMurvAudioProcessor::applyStateXml (const juce::XmlElement& document, Mi
 
     if (tree.hasProperty ("uiColourHues"))
     {
-        juce::StringArray tokens;
-        tokens.addTokens (tree.getProperty ("uiColourHues").toString(), ",", {});
-        bool usable = tokens.size() == 4 || tokens.size() == 8;
-        for (auto& token : tokens)
+        if (const auto colours = VondColourRecall::parseHueList (tree.getProperty ("uiColourHues").toString()))
         {
-            token = token.trim();
-            usable = usable && token.containsOnly ("0123456789.-");
-        }
-        if (usable)
-        {
-            std::array<float, 4> hues {}, brights { 1.0f, 1.0f, 1.0f, 1.0f };
-            for (int k = 0; k < 4; ++k)
-            {
-                hues[(size_t) k] = juce::jlimit (0.0f, 360.0f, tokens[k].getFloatValue());
-                if (tokens.size() == 8)
-                    brights[(size_t) k] = juce::jlimit (0.0f, 2.0f, tokens[4 + k].getFloatValue());
-            }
             VondColourRecall::ensureLoaded();
-            if (VondColourRecall::store().recall.load() && VondColourRecall::store().apply.load() != nullptr)
-                VondColourRecall::requestApply (hues, brights);
+            const auto& store = VondColourRecall::store();
+            if (store.recall.load() && store.apply.load() != nullptr)
+                VondColourRecall::requestApply (colours->hues, colours->gains);
         }
     }
 

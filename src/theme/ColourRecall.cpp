@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
+
 namespace VondColourRecall
 {
 Store& store()
@@ -35,6 +37,51 @@ void loadFromSettings (const juce::XmlElement* settings)
         s.bright[k].store ((float) settings->getDoubleAttribute (juce::String ("bright") + families[k], 1.0));
     }
     s.recall.store (allHues && settings->getBoolAttribute ("colourPresetRecall", false));
+}
+
+juce::String formatHueList (const Colours& colours)
+{
+    // Fixed decimals, halves away from zero.
+    auto fixed = [] (float value, int decimals)
+    {
+        const double scale = std::pow (10.0, decimals);
+        return juce::String (std::round ((double) value * scale) / scale, decimals);
+    };
+
+    juce::StringArray numbers;
+    for (const auto hue : colours.hues)
+        numbers.add (fixed (hue, 2));
+
+    bool neutral = true;
+    for (const auto gain : colours.gains)
+        neutral = neutral && std::abs (gain - 1.0f) <= 0.0001f;
+    if (! neutral)
+        for (const auto gain : colours.gains)
+            numbers.add (fixed (gain, 3));
+    return numbers.joinIntoString (",");
+}
+
+std::optional<Colours> parseHueList (const juce::String& text)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (text, ",", {});
+    if (tokens.size() != 4 && tokens.size() != 8)
+        return std::nullopt;
+    for (auto& token : tokens)
+    {
+        token = token.trim();
+        if (! token.containsOnly ("0123456789.-"))
+            return std::nullopt;
+    }
+
+    Colours colours;
+    for (int k = 0; k < 4; ++k)
+    {
+        colours.hues[(size_t) k] = juce::jlimit (0.0f, 360.0f, tokens[k].getFloatValue());
+        if (tokens.size() == 8)
+            colours.gains[(size_t) k] = juce::jlimit (0.0f, 2.0f, tokens[4 + k].getFloatValue());
+    }
+    return colours;
 }
 
 void ensureLoaded()

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace VondColourRecall
 {
@@ -37,4 +38,18 @@ juce::File settingsFile();
 
 // Parses the store's fields from a settings document; what ensureLoaded does with the file.
 void loadFromSettings (const juce::XmlElement* settings);
+
+struct Colours
+{
+    std::array<float, 4> hues {};
+    std::array<float, 4> gains { 1.0f, 1.0f, 1.0f, 1.0f };
+};
+
+// The "uiColourHues" text of a state: four hues with two decimals, then the four gains with
+// three decimals only when one of them is off 1 by more than 1e-4.
+juce::String formatHueList (const Colours& colours);
+
+// Reads that text back: exactly 4 or 8 numbers made of "0123456789.-", hues clamped to 0..360,
+// gains to 0..2 (1 when only hues are given); nothing for any other text.
+std::optional<Colours> parseHueList (const juce::String& text);
 } // namespace VondColourRecall

@@ -379,3 +379,28 @@ TEST (StateLoading, MidiPoliciesDecideWhoseAssignmentsStay)
         EXPECT_EQ (p.apvts.state.getChildWithName ("MidiCcMappings").getNumChildren() > 0, c.expect != none) << c.name;
     }
 }
+
+TEST (ColourRecall, HueListsAreReadOnlyWhenWholeAndClamped)
+{
+    struct Case { const char* text; bool usable; std::array<float, 4> hues; std::array<float, 4> gains; };
+    const Case cases[] {
+        { "400,-3,10,20", true, { 360, 0, 10, 20 }, { 1, 1, 1, 1 } },
+        { " 1.5 ,2,3,4,0.5,3,1,-1", true, { 1.5f, 2, 3, 4 }, { 0.5f, 2, 1, 0 } },
+        { "1,2,3,4,5", false, {}, {} },
+        { "1,2,12a,4", false, {}, {} },
+        { "1,2,3", false, {}, {} },
+        { "", false, {}, {} },
+    };
+    for (const auto& c : cases)
+    {
+        const auto colours = VondColourRecall::parseHueList (c.text);
+        ASSERT_EQ (colours.has_value(), c.usable) << c.text;
+        if (! c.usable)
+            continue;
+        EXPECT_EQ (colours->hues, c.hues) << c.text;
+        EXPECT_EQ (colours->gains, c.gains) << c.text;
+    }
+
+    VondColourRecall::Colours written { { 198.175f, 0.0f, 359.999f, 12.5f }, { 1.0f, 1.0f, 1.0f, 1.0f } };
+    EXPECT_EQ (VondColourRecall::formatHueList (written), "198.18,0.00,360.00,12.50");
+}
