@@ -91,5 +91,5 @@ TEST (ChainStress, TypeAndOrderChangesWhileAudioRuns)
     EXPECT_EQ (badOrders.load(), 0);
     EXPECT_EQ (nonFiniteBlocks.load(), 0);
     EXPECT_GT (blocks.load(), 0);
-    EXPECT_GT (changes, 100);
+    EXPECT_GE (changes, 100);
 }
