@@ -8,3 +8,7 @@ juce_add_binary_data(vond_factory_bank
     SOURCES "${CMAKE_SOURCE_DIR}/resources/factory_presets.vmpbank")
 
 target_link_libraries(VondMurv PRIVATE vond_factory_bank)
+
+# The generated binary data depends only on its list of inputs; reconfiguring when the bank
+# changes rewrites that list, so a rebuilt bank is embedded by the next build.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/factory_presets.vmpbank")
