@@ -25,10 +25,15 @@ function(vond_add_test_suite name)
 endfunction()
 
 # Everything that needs no display; interface tests get a suite of their own.
-vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update cli presets)
+vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update cli presets validation)
 
 # Threads hammering the effect chain; scripts/test also runs it built with ThreadSanitizer.
 vond_add_test_suite(vondmurv-stress-tests stress)
+
+# processBlock under the allocation counter and a pthread mutex interposer. The interposer is
+# linked into this executable only, so it never affects the other tests.
+vond_add_test_suite(vondmurv-rt-tests realtime)
+target_link_libraries(vondmurv-rt-tests PRIVATE ${CMAKE_DL_LIBS})
 
 add_test(NAME cli.parameters_and_destinations
          COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli>
