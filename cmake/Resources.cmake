@@ -1,6 +1,6 @@
 # The embedded factory bank. resources/factory_presets.vmpbank is built from the documents in
-# resources/factory with
-#     vondmurv-cli bank --in resources/factory --out resources/factory_presets.vmpbank
+# resources/presets with
+#     vondmurv-cli bank --in resources/presets --out resources/factory_presets.vmpbank
 # and committed; the test factory_bank_is_current checks that the two still agree.
 juce_add_binary_data(vond_factory_bank
     HEADER_NAME VondMurvBinaryData.h
