@@ -42,6 +42,25 @@ juce::AudioBuffer<float> makeSilence (int numSamples, int channels)
     return buffer;
 }
 
+juce::AudioBuffer<float> makeConstant (int numSamples, float value, int channels)
+{
+    juce::AudioBuffer<float> buffer (channels, numSamples);
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), value, numSamples);
+    return buffer;
+}
+
+juce::AudioBuffer<float> makeRamp (int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        buffer.setSample (0, i, (float) i * 1e-5f);
+        buffer.setSample (1, i, -(float) i * 1e-5f);
+    }
+    return buffer;
+}
+
 double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, double frequency, double sampleRate, int start, int length)
 {
     double re = 0.0, im = 0.0, windowSum = 0.0;
@@ -99,6 +118,17 @@ bool bitExactSilence (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (c, i) != b.getSample (c, i))
+                return false;
+    return true;
+}
+
 void setParameter (LayoutProcessor& processor, const juce::String& id, float plainValue)
 {
     auto* p = processor.tree.getParameter (id);
@@ -152,4 +182,5 @@ void EffectHarness::process (juce::AudioBuffer<float>& buffer, int size)
         processBlock (view);
     }
 }
+
 } // namespace VondTest

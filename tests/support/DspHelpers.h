@@ -18,6 +18,9 @@ juce::AudioBuffer<float> makeSine (double frequency, double sampleRate, int numS
 juce::AudioBuffer<float> makeImpulse (int numSamples, int channels = 2, int position = 0, float amplitude = 1.0f);
 juce::AudioBuffer<float> makeNoise (int numSamples, int channels = 2, float amplitude = 0.5f, juce::int64 seed = 1234);
 juce::AudioBuffer<float> makeSilence (int numSamples, int channels = 2);
+juce::AudioBuffer<float> makeConstant (int numSamples, float value, int channels = 2);
+// Every sample tells where it came from: left = index x 1e-5, right = its negative.
+juce::AudioBuffer<float> makeRamp (int numSamples);
 
 // Amplitude of the component at `frequency` in samples [start, start + length) of one channel
 // (a single-bin DFT with a Hann window, scaled so a sine of amplitude A reads A).
@@ -28,6 +31,7 @@ double rms (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, 
 float peak (const juce::AudioBuffer<float>& buffer);
 bool allFinite (const juce::AudioBuffer<float>& buffer);
 bool bitExactSilence (const juce::AudioBuffer<float>& buffer);  // every sample has the bits of +0.0
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 
 // Sets slot parameters by catalogue row id, in plain values, through their ranges.
 void setSlotValues (LayoutProcessor& processor, int slot, VondEffects::Type type,

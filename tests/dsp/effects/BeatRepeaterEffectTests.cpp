@@ -15,17 +15,6 @@ VondSlotDSP::BeatRepeaterEffect& repeaterOf (EffectHarness& h)
     return *dynamic_cast<VondSlotDSP::BeatRepeaterEffect*> (h.effect.get());
 }
 
-// Every sample tells where it came from: left = index x 1e-5, right = its negative.
-juce::AudioBuffer<float> ramp (int numSamples)
-{
-    juce::AudioBuffer<float> b (2, numSamples);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        b.setSample (0, i, (float) i * 1e-5f);
-        b.setSample (1, i, -(float) i * 1e-5f);
-    }
-    return b;
-}
 
 // Neighbouring ramp samples differ by 1e-5; the wet/dry blend may round the last bits.
 constexpr float sameSample = 1e-6f;
@@ -89,7 +78,7 @@ TEST (BeatRepeaterEffect, RecordsTheChosenBeatOfTheWindowAndLoopsIt)
     plainLoop (h);
     h.set ({ { "repeats", 4.0f }, { "beat", 2.0f } });
 
-    auto buffer = ramp (48000);
+    auto buffer = VondTest::makeRamp (48000);
     const auto input = buffer;
     h.process (buffer);
 
@@ -112,7 +101,7 @@ TEST (BeatRepeaterEffect, SubBeatCaptureLoopsAtOnce)
         EffectHarness h (Type::beatRepeater);
         plainLoop (h);
         h.set ({ { "repeats", row.repeats } });
-        auto buffer = ramp (12000);
+        auto buffer = VondTest::makeRamp (12000);
         const auto input = buffer;
         h.process (buffer);
         EXPECT_EQ (repeaterOf (h).loopLength(), row.loop) << row.repeats;
@@ -135,7 +124,7 @@ TEST (BeatRepeaterEffect, ReverseGateAndPitchShapeTheLoop)
         EffectHarness h (Type::beatRepeater);
         plainLoop (h);
         h.set ({ { "repeats", 1.0f }, { "reverse", row.reverse }, { "gate", row.gate }, { "pitch", row.pitch } });
-        auto buffer = ramp (18000);
+        auto buffer = VondTest::makeRamp (18000);
         const auto input = buffer;
         h.process (buffer);
 
@@ -161,7 +150,7 @@ TEST (BeatRepeaterEffect, NoteOnRetriggersWithItsProbability)
         EffectHarness h (Type::beatRepeater);
         plainLoop (h);
         h.set ({ { "repeats", 1.0f }, { "probability", row.probability } });
-        auto buffer = ramp (7000);
+        auto buffer = VondTest::makeRamp (7000);
         h.process (buffer);
         ASSERT_TRUE (repeaterOf (h).isPlayingBack());
         ASSERT_FALSE (repeaterOf (h).isCapturing());

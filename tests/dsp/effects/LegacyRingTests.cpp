@@ -1,4 +1,4 @@
-#include "support/DspHelpers.h"
+#include "support/EffectChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,6 @@ using Type = VondEffects::Type;
 
 namespace
 {
-juce::AudioBuffer<float> makeOnes (int numSamples, int channels = 2)
-{
-    juce::AudioBuffer<float> buffer (channels, numSamples);
-    for (int c = 0; c < channels; ++c)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, numSamples);
-    return buffer;
-}
 
 // At 3520 Hz a tracked MIDI note 69 (440 Hz) steps the carrier phase by exactly 1/8, so a
 // constant input of 1 at full mix reads the carrier at the phases 1/8, 2/8, ..., 7/8, 0.
@@ -48,7 +41,7 @@ TEST (LegacyRing, WaveformsAtEighthPhaseSteps)
     {
         EffectHarness h (Type::ring, eighthStepRate, 64);
         setEighthStep (h, (float) c.waveform, c.stereoPhase);
-        auto buffer = makeOnes (16);
+        auto buffer = VondTest::makeConstant (16, 1.0f);
         h.process (buffer);
         for (int i = 0; i < 16; ++i)
         {
@@ -76,7 +69,7 @@ TEST (LegacyRing, CarrierFrequencyFollowsCarrierAndNoteTrack)
         EffectHarness h (Type::ring, c.sampleRate);
         h.set ({ { "mix", 1.0f }, { "carrier", c.carrier }, { "noteTrack", c.noteTrack }, { "waveform", 0.0f } });
         h.context.midiNote = c.midiNote;
-        auto buffer = makeOnes (8192);
+        auto buffer = VondTest::makeConstant (8192, 1.0f);
         h.process (buffer);
         EXPECT_NEAR (VondTest::amplitudeAt (buffer, 0, c.expectedHz, c.sampleRate, 0, 8192), 1.0, 0.01)
             << "carrier " << c.carrier << " track " << c.noteTrack << " note " << c.midiNote;
@@ -93,7 +86,7 @@ TEST (LegacyRing, NoiseAndSampleAndHoldStartFromFixedStatesAfterReset)
     setEighthStep (h, 8.0f, 45.0f);
     for (int pass = 0; pass < 2; ++pass)
     {
-        auto buffer = makeOnes (4);
+        auto buffer = VondTest::makeConstant (4, 1.0f);
         h.process (buffer);
         for (int i = 0; i < 4; ++i)
         {
@@ -107,7 +100,7 @@ TEST (LegacyRing, NoiseAndSampleAndHoldStartFromFixedStatesAfterReset)
     // move the right channel's wrap.
     EffectHarness s (Type::ring, eighthStepRate, 64);
     setEighthStep (s, 9.0f, 45.0f);
-    auto buffer = makeOnes (16);
+    auto buffer = VondTest::makeConstant (16, 1.0f);
     s.process (buffer);
     for (int i = 0; i < 16; ++i)
     {
@@ -125,10 +118,10 @@ TEST (LegacyRing, MonoBlockLeavesTheRightCarrierWhereItWas)
     EffectHarness reference (Type::ring, eighthStepRate, 64);
     setEighthStep (reference, 3.0f, 0.0f);
 
-    auto m = makeOnes (3, 1);
+    auto m = VondTest::makeConstant (3, 1.0f, 1);
     mono.process (m);
-    auto a = makeOnes (8);
-    auto b = makeOnes (8);
+    auto a = VondTest::makeConstant (8, 1.0f);
+    auto b = VondTest::makeConstant (8, 1.0f);
     mono.process (a);
     reference.process (b);
     for (int i = 0; i < 8; ++i)
@@ -145,20 +138,5 @@ TEST (LegacyRing, MixZeroLeavesBlockAndStateUntouched)
     EffectHarness fresh (Type::ring, eighthStepRate, 64);
     setEighthStep (fresh, 8.0f, 45.0f);
 
-    frozen.set ("mix", 0.0f);
-    auto input = VondTest::makeNoise (512, 2);
-    auto block = input;
-    frozen.process (block);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            ASSERT_EQ (block.getSample (ch, i), input.getSample (ch, i));
-
-    frozen.set ("mix", 1.0f);
-    auto a = makeOnes (64);
-    auto b = makeOnes (64);
-    frozen.process (a);
-    fresh.process (b);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 64; ++i)
-            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "state moved at mix 0";
+    EXPECT_TRUE (VondTest::mixZeroIsInert (frozen, fresh, VondTest::makeNoise (512, 2), VondTest::makeConstant (64, 1.0f)));
 }

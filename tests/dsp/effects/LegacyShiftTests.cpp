@@ -1,4 +1,4 @@
-#include "support/DspHelpers.h"
+#include "support/EffectChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -134,20 +134,5 @@ TEST (LegacyShift, MixZeroLeavesBlockAndStateUntouched)
     for (auto* h : { &frozen, &fresh })
         h->set (busy->values);
 
-    frozen.set ("mix", 0.0f);
-    auto input = VondTest::makeNoise (1024, 2);
-    auto block = input;
-    frozen.process (block);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            ASSERT_EQ (block.getSample (ch, i), input.getSample (ch, i));
-
-    frozen.set ("mix", 1.0f);
-    auto a = VondTest::makeSine (440.0, 48000.0, 1024);
-    auto b = a;
-    frozen.process (a);
-    fresh.process (b);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "state moved at mix 0";
+    EXPECT_TRUE (VondTest::mixZeroIsInert (frozen, fresh, VondTest::makeNoise (1024, 2), VondTest::makeSine (440.0, 48000.0, 1024)));
 }

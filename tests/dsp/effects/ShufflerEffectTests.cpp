@@ -16,16 +16,6 @@ VondSlotDSP::ShufflerEffect& shufflerOf (EffectHarness& h)
     return *dynamic_cast<VondSlotDSP::ShufflerEffect*> (h.effect.get());
 }
 
-juce::AudioBuffer<float> ramp (int numSamples)
-{
-    juce::AudioBuffer<float> b (2, numSamples);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        b.setSample (0, i, (float) i * 1e-5f);
-        b.setSample (1, i, -(float) i * 1e-5f);
-    }
-    return b;
-}
 
 constexpr float sameSample = 1e-6f;
 
@@ -77,7 +67,7 @@ TEST (ShufflerEffect, GlitchedSlicesReplayEarlierSlicesChosenByTheFixedSeed)
     still (h);
     h.set ({ { "probability", 1.0f }, { "division", 0.0f }, { "slices", 32.0f } });   // v = 750, n = 32
     const int v = 750, n = 32;
-    auto buffer = ramp (v * 64);
+    auto buffer = VondTest::makeRamp (v * 64);
     const auto input = buffer;
     h.process (buffer);
 
@@ -109,7 +99,7 @@ TEST (ShufflerEffect, ReversedSlicePlaysItsSourceBackwardsAndGateMutesTheTail)
         still (h);
         h.set ({ { "reverse", 1.0f }, { "gate", row.gate }, { "division", 0.0f }, { "slices", 32.0f } });
         const int v = 750;
-        auto buffer = ramp (v * 8);
+        auto buffer = VondTest::makeRamp (v * 8);
         const auto input = buffer;
         h.process (buffer);
 

@@ -18,13 +18,6 @@ VondSlotDSP::TranceGateEffect& gateOf (EffectHarness& h)
     return *dynamic_cast<VondSlotDSP::TranceGateEffect*> (h.effect.get());
 }
 
-juce::AudioBuffer<float> ones (int numSamples)
-{
-    juce::AudioBuffer<float> b (2, numSamples);
-    for (int c = 0; c < 2; ++c)
-        juce::FloatVectorOperations::fill (b.getWritePointer (c), 1.0f, numSamples);
-    return b;
-}
 
 std::string stepId (int j) { return (j < 9 ? "step0" : "step") + std::to_string (j + 1); }
 std::string probId (int j) { return (j < 9 ? "prob0" : "prob") + std::to_string (j + 1); }
@@ -55,7 +48,7 @@ TEST (TranceGateEffect, StepLengthInSamplesFollowsTempoAndDivision)
         h.set ({ { "mix", 1.0f }, { "division", (float) row.division } });
         h.context.playing = true;
         h.context.bpm = row.bpm;
-        auto buffer = ones (48000);
+        auto buffer = VondTest::makeConstant (48000, 1.0f);
         h.process (buffer);
         EXPECT_NEAR (gateOf (h).clockPosition(), 48000.0 / row.samplesPerStep, 1e-6) << row.name;
     }
@@ -68,7 +61,7 @@ TEST (TranceGateEffect, PlayingGateOpensForTheGateLengthOfEachSoundingStep)
     h.set ({ { "stepLength", 0.5f } });   // default pattern: steps 1, 5, 9, 13 full
     h.context.playing = true;
 
-    auto buffer = ones (6000 * 8);
+    auto buffer = VondTest::makeConstant (6000 * 8, 1.0f);
     h.process (buffer);
 
     struct Probe { int sample; float gain; };
@@ -87,7 +80,7 @@ TEST (TranceGateEffect, NextGateHoldsUntilTheNextSoundingStep)
         h.set ({ { "patternLength", 2.0f }, { "stepLength", 1.0f }, { "gateLengthMode", row.mode },
                  { "step01", 1.0f }, { "step02", 0.0f }, { "step03", 0.0f }, { "step04", 1.0f } });
         h.context.playing = true;
-        auto buffer = ones (24000);
+        auto buffer = VondTest::makeConstant (24000, 1.0f);
         h.process (buffer);
         EXPECT_NEAR (buffer.getSample (0, 17000), row.expectedAt17000, 1e-4f) << row.mode;
         EXPECT_NEAR (buffer.getSample (0, 5000), 1.0f, 1e-4f);
@@ -102,7 +95,7 @@ TEST (TranceGateEffect, StoppedTransportHoldsAConstantGainFromTheStepUnderTheClo
     h.set ({ { "step01", 0.5f }, { "prob01", 0.0f } });   // stopped, probability is not consulted
     h.context.playing = false;
 
-    auto buffer = ones (48000);
+    auto buffer = VondTest::makeConstant (48000, 1.0f);
     h.process (buffer);
     EXPECT_EQ (gateOf (h).clockPosition(), 0.0);
     EXPECT_EQ (h.effect->visualStep(), 0);
@@ -121,7 +114,7 @@ TEST (TranceGateEffect, StepProbabilitiesDrawFromTheFixedSeed)
         h.set (probId (j), j == 0 ? 0.0f : (j == 1 ? 1.0f : 0.5f));
     }
     h.context.playing = true;
-    auto buffer = ones (6000 * 16);
+    auto buffer = VondTest::makeConstant (6000 * 16, 1.0f);
     h.process (buffer);
 
     // Step 1 never fires and draws nothing, step 2 always fires without a draw, the others draw once.
@@ -145,7 +138,7 @@ TEST (TranceGateEffect, AutoRandomPatternsComeFromTheFixedSeed)
         fullGate (h);
         h.set ({ { "autoRandomise", 1.0f }, { "autoRandomiseBinary", binary ? 1.0f : 0.0f }, { "patternLength", 4.0f } });
         h.context.playing = true;
-        auto buffer = ones (256);
+        auto buffer = VondTest::makeConstant (256, 1.0f);
         h.process (buffer);
 
         VondSlotDSP::EffectRandom reference (VondSlotDSP::fourCharSeed ("TRGT"));
@@ -171,7 +164,7 @@ TEST (TranceGateEffect, DepthAndMixScaleTheGate)
     {
         EffectHarness h (Type::tranceGate);
         h.set ({ { "mix", row.mix }, { "depth", row.depth }, { "smooth", 0.0f }, { "step01", 0.0f } });
-        auto buffer = ones (2000);
+        auto buffer = VondTest::makeConstant (2000, 1.0f);
         h.process (buffer);
         EXPECT_NEAR (buffer.getSample (1, 1999), row.closedGain, 1e-5f) << row.depth << " " << row.mix;
     }
@@ -184,7 +177,7 @@ TEST (TranceGateEffect, SmoothSetsTheGlideCoefficient)
     {
         EffectHarness h (Type::tranceGate);
         h.set ({ { "mix", 1.0f }, { "depth", 1.0f }, { "smooth", row.smooth }, { "step01", 0.0f } });
-        auto buffer = ones (1);
+        auto buffer = VondTest::makeConstant (1, 1.0f);
         h.process (buffer);
         EXPECT_NEAR (buffer.getSample (0, 0), 1.0f - row.coefficient, 1e-6f) << row.smooth;
     }
@@ -195,12 +188,12 @@ TEST (TranceGateEffect, RestartAndResetStartTheClockOver)
     EffectHarness h (Type::tranceGate);
     EXPECT_EQ (h.effect->visualStep(), -1);
     h.context.playing = true;
-    auto buffer = ones (15000);
+    auto buffer = VondTest::makeConstant (15000, 1.0f);
     h.process (buffer);
     EXPECT_EQ (h.effect->visualStep(), 2);
 
     h.context.restarted = true;
-    auto one = ones (1);
+    auto one = VondTest::makeConstant (1, 1.0f);
     h.processBlock (one);
     EXPECT_EQ (h.effect->visualStep(), 0);
 
@@ -217,7 +210,7 @@ TEST (TranceGateEffect, StepLengthTakesBothGateAndStepLengthOffsets)
     // +0.15 normalised from each destination: 0.2 + 0.3 x 0.98 = 0.494 of a step.
     h.engine.offsets[VondEffects::slotDestination (0, VondEffects::TargetKey::GateLength)] = 0.15f;
     h.engine.offsets[VondEffects::slotDestination (0, VondEffects::TargetKey::StepLength)] = 0.15f;
-    auto buffer = ones (6000);
+    auto buffer = VondTest::makeConstant (6000, 1.0f);
     h.process (buffer);
     EXPECT_NEAR (buffer.getSample (0, 2800), 1.0f, 1e-4f);
     EXPECT_NEAR (buffer.getSample (0, 3200), 0.0f, 1e-4f);
