@@ -7,7 +7,10 @@ if(VOND_SANITIZER STREQUAL "thread")
     add_compile_options(-fsanitize=thread -g -O1)
     add_link_options(-fsanitize=thread)
 elseif(VOND_SANITIZER STREQUAL "address")
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g)
+    # -O1 after the build type's level: instrumented -O2 code builds about twice as slowly (JUCE's
+    # GUI module alone takes minutes, the catalogue tables over ten times longer) for little
+    # more speed in the tests.
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g -O1)
     add_link_options(-fsanitize=address,undefined)
 elseif(NOT VOND_SANITIZER STREQUAL "")
     message(FATAL_ERROR "Unknown VOND_SANITIZER '${VOND_SANITIZER}'")

@@ -44,3 +44,11 @@ if ! jack_lsp 2>/dev/null | grep -q "^VondMurv:out_1"; then
 fi
 
 "$probe" VondMurv 3
+status=$?
+
+# The application must still be running: one that crashed (or was stopped by a sanitizer report)
+# after the probe heard it has failed too.
+if ! kill -0 "${pids[1]}" 2>/dev/null; then
+    echo "the application stopped during the test"; cat "$work/app.log"; exit 1
+fi
+exit $status

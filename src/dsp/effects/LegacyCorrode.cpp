@@ -1,5 +1,7 @@
 #include "dsp/effects/LegacyCorrode.h"
 
+#include "dsp/engines/DenormalFlush.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,9 @@ void corrodeChannel (float* data, int numSamples, const Settings& s, float& held
         }
         data[i] = held * s.mix + x * dryGain;
     }
+    // In silence the band-limit state would settle on a denormal (quantised to zero, so never
+    // heard) and stay there.
+    lowpass = VondFlush::tiny (lowpass);
 }
 } // namespace
 

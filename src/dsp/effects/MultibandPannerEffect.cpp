@@ -1,5 +1,7 @@
 #include "dsp/effects/MultibandPannerEffect.h"
 
+#include "dsp/engines/DenormalFlush.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -230,5 +232,15 @@ void MultibandPannerEffect::process (juce::AudioBuffer<float>& buffer, const Con
         if (channelR != nullptr)
             channelR[i] = R + (right - R) * mix;
     }
+
+    // In silence the crossover sections would settle on denormals, never reach zero and cost
+    // many times a block of sound; a glide towards zero would end on one too.
+    for (auto& s : sections)
+    {
+        s.s1 = VondFlush::tiny (s.s1);
+        s.s2 = VondFlush::tiny (s.s2);
+    }
+    for (auto* g : { &singlePan, &midGain, &sideGain, &lowPan, &midPan, &highPan, &msBalance })
+        *g = VondFlush::tiny (*g);
 }
 } // namespace VondSlotDSP

@@ -104,6 +104,13 @@ bool VondFilter::stateIsZero (int mode, bool twoStages, int channels) noexcept
 
 void VondFilter::flushDecayedState (int mode, bool twoStages) noexcept
 {
+    // The filters decay at different rates: one of them reaches the denormal range while another
+    // is still above 1e-10, so each is flushed on its own first.
+    stage1.flushTiny();
+    stage2.flushTiny();
+    for (auto& f : formants)
+        f.flushTiny();
+
     if (mode <= 3)
     {
         if (stage1.isDecayedBelow() && (! twoStages || stage2.isDecayedBelow()))

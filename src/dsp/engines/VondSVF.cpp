@@ -1,5 +1,7 @@
 #include "dsp/engines/VondSVF.h"
 
+#include "dsp/engines/DenormalFlush.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -78,6 +80,12 @@ bool VondSVF::stateIsPositiveZero() const noexcept
                 return false;
         }
     return true;
+}
+
+void VondSVF::flushTiny() noexcept
+{
+    VondFlush::tiny (s1.data(), (int) s1.size());
+    VondFlush::tiny (s2.data(), (int) s2.size());
 }
 
 bool VondSVF::isDecayedBelow() const noexcept

@@ -36,6 +36,7 @@ public:
     // Every state value has the bit pattern of +0.0 (a -0.0 does not count).
     bool stateIsPositiveZero() const noexcept;
     bool isDecayedBelow() const noexcept;   // every state magnitude below 1e-10
+    void flushTiny() noexcept;               // state values below about -300 dB become zero
 
     float getCutoff() const noexcept { return cutoff; }
     float getResonance() const noexcept { return resonance; }

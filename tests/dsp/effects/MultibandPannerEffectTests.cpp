@@ -167,3 +167,27 @@ TEST (MultibandPannerEffect, MixZeroLeavesBufferAndStateAlone)
             ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i));
     EXPECT_EQ (pannerOf (h).crossover (0), 250.0f);
 }
+
+// With denormals in use (no flush-to-zero) the crossover sections once settled on denormals after
+// the input stopped and gave that noise out for good.
+TEST (MultibandPannerEffect, ThreeBandTailEndsInExactSilence)
+{
+    const bool wasDisabled = juce::FloatVectorOperations::areDenormalsDisabled();
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+
+    for (const float law : { 0.0f, 1.0f })
+    {
+        EffectHarness h (Type::multibandPanner);
+        h.set ({ { "mix", 1.0f }, { "mode", 1.0f }, { "panLaw", law }, { "smooth", 40.0f }, { "lowPan", -0.6f },
+                 { "midPan", 0.3f }, { "highPan", 0.8f }, { "lowMidX", 300.0f }, { "midHighX", 4000.0f }, { "msBalance", 0.4f } });
+        auto noise = VondTest::makeNoise (24000);
+        h.process (noise);
+        auto tail = VondTest::makeSilence (48000);
+        h.process (tail);
+        auto after = VondTest::makeSilence (48000);
+        h.process (after);
+        EXPECT_TRUE (VondTest::bitExactSilence (after)) << "pan law " << law << ", peak " << VondTest::peak (after);
+    }
+
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (wasDisabled);
+}
