@@ -30,6 +30,9 @@ bool isFiniteNumber (const juce::String& text)
 //==============================================================================
 void VondMurvAudioProcessor::writeState (juce::MemoryBlock& destination)
 {
+    // Controller moves of the last blocks reach the state tree on a timer; a state written
+    // before it fires still carries them.
+    midiCc.flushControllerValuesToState();
     auto copy = apvts.copyState();
 
     // While a slot is soloed the other slots' bypasses are the solo's; the sound is the saved ones.
