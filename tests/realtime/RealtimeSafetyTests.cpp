@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace
@@ -152,3 +153,38 @@ INSTANTIATE_TEST_SUITE_P (AllTypes, RealtimeSafety,
                           [] (const auto& info) {
                               return "run" + std::to_string (info.param.run) + "_" + subCaseName (info.param);
                           });
+
+#if defined(VOND_REALTIME_SANITIZER)
+// The RealtimeSanitizer build checks processBlock as well, through VOND_NONBLOCKING: a play head
+// that allocates when the block asks it for the position must end the process with the
+// sanitizer's report. This keeps that build from passing with the checking lost.
+TEST (RealtimeSanitizer, ReportsAnAllocationInsideProcessBlock)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    struct AllocatingPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            kept = std::malloc (64);
+            std::free (kept);
+            return {};
+        }
+        mutable void* volatile kept = nullptr;
+    };
+
+    EXPECT_DEATH (
+        {
+            VondMurvAudioProcessor p;
+            p.setPlayConfigDetails (2, 2, 48000.0, 256);
+            p.prepareToPlay (48000.0, 256);
+            AllocatingPlayHead head;
+            p.setPlayHead (&head);
+            juce::AudioBuffer<float> buffer (2, 256);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            p.processBlock (buffer, midi);
+        },
+        "RealtimeSanitizer");
+}
+#endif
