@@ -52,11 +52,16 @@ bool hasHostAfter (const juce::String& text, int prefixLength)
     return rest.isNotEmpty() && ! rest.startsWithChar ('/');
 }
 
-// JSON nests through arrays and objects only; strings are skipped with their escapes.
-bool jsonNestsDeeperThan (const juce::String& text, int limit)
+// The framework's JSON parser recurses once per level of nesting and gathers the digits of a
+// number into a 64-bit integer without a bound, so text that nests deeper than the limit, or
+// has a run of more digits outside a string than such an integer holds, is not handed to it.
+// Strings are skipped with their escapes.
+constexpr int maxJsonDigitRun = 18;
+
+bool jsonIsSafeToParse (const juce::String& text, int nestingLimit)
 {
-    int depth = 0;
-    bool inString = false, escaped = false;
+    int depth = 0, digits = 0;
+    bool inString = false, escaped = false, inNumberTail = false;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
@@ -68,23 +73,43 @@ bool jsonNestsDeeperThan (const juce::String& text, int limit)
                 escaped = true;
             else if (c == '"')
                 inString = false;
+            continue;
         }
-        else if (c == '"')
+
+        // Only a number's integer part is gathered that way; its fraction and exponent are not.
+        if (c >= '0' && c <= '9')
+        {
+            if (! inNumberTail && ++digits > maxJsonDigitRun)
+                return false;
+            continue;
+        }
+        if ((c == '.' || c == 'e' || c == 'E') && (digits > 0 || inNumberTail))
+        {
+            inNumberTail = true;
+            digits = 0;
+            continue;
+        }
+        if ((c == '+' || c == '-') && inNumberTail)
+            continue;
+        digits = 0;
+        inNumberTail = false;
+
+        if (c == '"')
             inString = true;
         else if (c == '[' || c == '{')
         {
-            if (++depth > limit)
-                return true;
+            if (++depth > nestingLimit)
+                return false;
         }
         else if ((c == ']' || c == '}') && depth > 0)
             --depth;
     }
-    return false;
+    return true;
 }
 
 juce::var parseJsonBounded (const juce::String& text)
 {
-    if (jsonNestsDeeperThan (text, maxManifestNesting))
+    if (! jsonIsSafeToParse (text, maxManifestNesting))
         return {};
     return juce::JSON::parse (text);
 }
@@ -130,6 +155,41 @@ struct Service::FetchResult
     Kind kind = Kind::unavailable;
     juce::String text;
 };
+
+ManifestEvaluation evaluateManifest (const juce::String& text)
+{
+    ManifestEvaluation result;
+    const auto manifest = parseJsonBounded (text);
+    const auto releases = manifest["products"]["VondMurv"];
+    if (manifest["schemaVersion"].toString().getIntValue() != 1)
+    {
+        result.message = unsupportedText;
+        return result;
+    }
+    if (! releases.isArray())
+    {
+        result.message = notListedText;
+        return result;
+    }
+
+    result.success = true;
+    for (const auto& entry : *releases.getArray())
+    {
+        if (entry["channel"].toString() != "stable")
+            continue;
+        const auto version = entry["version"].toString();
+        const auto page = entry["downloadPage"].toString();
+        const auto address = isValidHttpsAddress (page) ? page : entry["download"].toString();
+        if (! Service::newerInSameMajor (version, installedVersion) || ! isValidHttpsAddress (address))
+            continue;
+        if (result.found && ! Service::newerInSameMajor (version, result.version))
+            continue;
+        result.found = true;
+        result.version = version;
+        result.address = address;
+    }
+    return result;
+}
 
 Service::Service() : Service (Options {}) {}
 
@@ -486,31 +546,12 @@ void Service::run()
             case FetchResult::Kind::tooLarge: message = tooLargeText; break;
             case FetchResult::Kind::ok:
             {
-                const auto manifest = parseJsonBounded (result.text);
-                const auto releases = manifest["products"]["VondMurv"];
-                if (manifest["schemaVersion"].toString().getIntValue() != 1)
-                    message = unsupportedText;
-                else if (! releases.isArray())
-                    message = notListedText;
-                else
-                {
-                    success = true;
-                    for (const auto& entry : *releases.getArray())
-                    {
-                        if (entry["channel"].toString() != "stable")
-                            continue;
-                        const auto version = entry["version"].toString();
-                        const auto page = entry["downloadPage"].toString();
-                        const auto address = isValidHttpsAddress (page) ? page : entry["download"].toString();
-                        if (! newerInSameMajor (version, installedVersion) || ! isValidHttpsAddress (address))
-                            continue;
-                        if (found && ! newerInSameMajor (version, bestVersion))
-                            continue;
-                        found = true;
-                        bestVersion = version;
-                        bestAddress = address;
-                    }
-                }
+                const auto evaluation = evaluateManifest (result.text);
+                success = evaluation.success;
+                found = evaluation.found;
+                message = evaluation.message;
+                bestVersion = evaluation.version;
+                bestAddress = evaluation.address;
                 break;
             }
         }
