@@ -30,7 +30,8 @@ std::optional<juce::String> readText (const juce::File& file, std::size_t maxByt
 std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, std::size_t maxBytes = defaultMaxBytes);
 
 // Parses a document from memory. Never touches the file system: a document with a DOCTYPE
-// declaration, or nested deeper than maxNestingDepth, is refused (null), as is malformed text.
+// declaration, a processing instruction after its prolog, or nested deeper than
+// maxNestingDepth, is refused (null), as is malformed text.
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 // readFile converted with juce::ValueTree::fromXml; an invalid tree when nothing was read.

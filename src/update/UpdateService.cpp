@@ -52,16 +52,20 @@ bool hasHostAfter (const juce::String& text, int prefixLength)
     return rest.isNotEmpty() && ! rest.startsWithChar ('/');
 }
 
-// The framework's JSON parser recurses once per level of nesting and gathers the digits of a
-// number into a 64-bit integer without a bound, so text that nests deeper than the limit, or
-// has a run of more digits outside a string than such an integer holds, is not handed to it.
-// Strings are skipped with their escapes.
-constexpr int maxJsonDigitRun = 18;
+// The framework's JSON parser recurses once per level of nesting, and gathers a number's
+// integer digits into a 64-bit integer and its exponent digits into an int without a bound. So
+// text that nests deeper than the limit, or has a number with more integer or exponent digits
+// than those hold, is not handed to it. Strings are skipped with their escapes.
+constexpr int maxJsonIntegerDigits = 18;
+constexpr int maxJsonExponentDigits = 8;
 
 bool jsonIsSafeToParse (const juce::String& text, int nestingLimit)
 {
+    enum class Number { none, integer, fraction, exponent };
+    auto number = Number::none;
     int depth = 0, digits = 0;
-    bool inString = false, escaped = false, inNumberTail = false;
+    bool inString = false, escaped = false;
+
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
@@ -76,23 +80,33 @@ bool jsonIsSafeToParse (const juce::String& text, int nestingLimit)
             continue;
         }
 
-        // Only a number's integer part is gathered that way; its fraction and exponent are not.
         if (c >= '0' && c <= '9')
         {
-            if (! inNumberTail && ++digits > maxJsonDigitRun)
+            if (number == Number::none)
+            {
+                number = Number::integer;
+                digits = 0;
+            }
+            if (number == Number::integer && ++digits > maxJsonIntegerDigits)
+                return false;
+            if (number == Number::exponent && ++digits > maxJsonExponentDigits)
                 return false;
             continue;
         }
-        if ((c == '.' || c == 'e' || c == 'E') && (digits > 0 || inNumberTail))
+        if (c == '.' && number == Number::integer)
         {
-            inNumberTail = true;
+            number = Number::fraction;
+            continue;
+        }
+        if ((c == 'e' || c == 'E') && (number == Number::integer || number == Number::fraction))
+        {
+            number = Number::exponent;
             digits = 0;
             continue;
         }
-        if ((c == '+' || c == '-') && inNumberTail)
+        if ((c == '+' || c == '-') && number == Number::exponent && digits == 0)
             continue;
-        digits = 0;
-        inNumberTail = false;
+        number = Number::none;
 
         if (c == '"')
             inString = true;

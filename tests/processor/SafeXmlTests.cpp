@@ -34,6 +34,9 @@ TEST (SafeXml, ReadsOrdinaryDocumentsFromFilesAndText)
     const char withBom[] = "\xef\xbb\xbf<R a=\"1\"/>";
     ASSERT_TRUE (file.replaceWithData (withBom, sizeof (withBom) - 1));
     EXPECT_NE (VondXml::readFile (file, (std::size_t) file.getSize()), nullptr);
+    const char bomAndDeclaration[] = "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<R a=\"1\"/>";
+    ASSERT_TRUE (file.replaceWithData (bomAndDeclaration, sizeof (bomAndDeclaration) - 1));
+    EXPECT_NE (VondXml::readFile (file), nullptr);
     ASSERT_TRUE (file.replaceWithText ("<R a=\"2\"/>", true, true));
     const auto utf16 = VondXml::readFile (file);
     ASSERT_NE (utf16, nullptr);
@@ -60,6 +63,9 @@ TEST (SafeXml, RefusesHostileOrUnreadableInput)
         // Deep enough to overflow the stack of a recursive parser.
         { "far too deep", nested (200000) },
         { "malformed", "<Root><Child></Root>" },
+        // The framework's parser would loop for ever on these.
+        { "instruction before text", "<?xml version=\"1.0\"?>\n<Root><?pi?>text</Root>" },
+        { "instruction in a child", "<Root><Child><?x y?>\nmore</Child></Root>" },
         { "empty", "" },
     };
 

@@ -155,7 +155,9 @@ TEST (UpdateRules, ManifestNumbers)
         { R"({"schemaVersion": 1, "products": {"VondMurv": 55555555555555555555555[]}})", false },
         { R"({"schemaVersion": 1, "size": -12345678901234567890.5, "products": {"VondMurv": []}})", false },
         { R"({"schemaVersion": 1, "ratio": 0.12345678901234567890123, "products": {"VondMurv": []}})", true },
-        { R"({"schemaVersion": 1, "big": 1e123456789012345678901, "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": 1, "big": 1.5e-300, "small": 4E+12, "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": 1, "big": 1e123456789, "products": {"VondMurv": []}})", false },
+        { R"({"schemaVersion": 1, "big": 4444E4408908088, "products": {"VondMurv": []}})", false },
         { R"({"schemaVersion": 1, "note": "12345678901234567890123", "products": {"VondMurv": []}})", true },
     };
     for (const auto& c : cases)
