@@ -4,6 +4,8 @@
 
 #include "presets/PresetFiles.h"
 
+#include <cstring>
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto presets = VondPresets::parseFactoryBank (data, size);
@@ -17,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
         std::size_t stored = 12;
         for (const auto& preset : presets)
+        {
             stored += 6 + preset.data.getSize();
+            const auto* name = preset.name.toRawUTF8();
+            VondFuzz::check (juce::CharPointer_UTF8::isValidString (name, (int) std::strlen (name)), "a name that is not UTF-8");
+        }
         VondFuzz::check (stored <= size, "bank entries larger than the bank");
     }
 

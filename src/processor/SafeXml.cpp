@@ -113,6 +113,17 @@ bool nestsDeeperThan (const std::string& text, int limit)
     return false;
 }
 
+bool attributesAreSafeNumberTexts (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! isSafeNumberText (element.getAttributeValue (i)))
+            return false;
+    for (const auto* child : element.getChildIterator())
+        if (! attributesAreSafeNumberTexts (*child))
+            return false;
+    return true;
+}
+
 bool isRegularFile (const juce::File& file)
 {
     std::error_code error;
@@ -129,7 +140,51 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 
     // Built from text, the document has no input source, so it can never open another file.
     juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    auto element = document.getDocumentElement();
+    if (element != nullptr && ! attributesAreSafeNumberTexts (*element))
+        return {};
+    return element;
+}
+
+bool isSafeNumberText (const juce::String& text)
+{
+    constexpr int maxDigits = 9;
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    // Counts the digits at p; leading zeros are not significant.
+    bool anyDigit = false;
+    const auto significantDigits = [&p, &anyDigit]
+    {
+        int count = 0;
+        for (; p.isDigit(); ++p)
+        {
+            anyDigit = true;
+            if (count > 0 || *p != '0')
+                ++count;
+        }
+        return count;
+    };
+
+    if (significantDigits() > maxDigits && negative)
+        return false;
+    if (*p == '.')
+    {
+        ++p;
+        significantDigits();
+    }
+    // Without a digit before it, an "e" ends the number.
+    if (anyDigit && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (significantDigits() > maxDigits)
+            return false;
+    }
+    return true;
 }
 
 std::optional<juce::String> readText (const juce::File& file, std::size_t maxBytes)

@@ -175,7 +175,8 @@ ManifestEvaluation evaluateManifest (const juce::String& text)
     ManifestEvaluation result;
     const auto manifest = parseJsonBounded (text);
     const auto releases = manifest["products"]["VondMurv"];
-    if (manifest["schemaVersion"].toString().getIntValue() != 1)
+    const auto schema = manifest["schemaVersion"].toString();
+    if (! VondXml::isSafeNumberText (schema) || schema.getIntValue() != 1)
     {
         result.message = unsupportedText;
         return result;
@@ -248,8 +249,13 @@ void Service::readPreferences()
     automaticallyCheck.store (static_cast<bool> (prefs.getProperty ("automaticallyCheck", false)), std::memory_order_relaxed);
 
     const juce::ScopedLock lock (stateLock);
-    lastAttemptMs = prefs.getProperty ("lastAttemptMs", "0").toString().getLargeIntValue();
-    lastSuccessfulMs = prefs.getProperty ("lastSuccessfulMs", "0").toString().getLargeIntValue();
+    const auto readMs = [&prefs] (const char* key) -> juce::int64
+    {
+        const auto text = prefs.getProperty (key, "0").toString();
+        return VondXml::isSafeNumberText (text) ? text.getLargeIntValue() : 0;
+    };
+    lastAttemptMs = readMs ("lastAttemptMs");
+    lastSuccessfulMs = readMs ("lastSuccessfulMs");
 }
 
 void Service::persistPreferences() const

@@ -43,6 +43,9 @@ TEST (SafeXml, ReadsOrdinaryDocumentsFromFilesAndText)
     EXPECT_EQ (utf16->getIntAttribute ("a"), 2);
 
     EXPECT_NE (VondXml::parseText (nested (VondXml::maxNestingDepth)), nullptr);
+    EXPECT_NE (VondXml::parseText ("<R a=\"-123456789\" b=\"1e-307\" c=\"0.30000001192092896\" d=\"e1234567890\" "
+                                   "e=\"1234567890123\" f=\"-0.000000000000123\"/>"),
+               nullptr);
     EXPECT_FALSE (VondXml::readValueTree (scratchFile ("absent.xml")).isValid());
 }
 
@@ -66,6 +69,9 @@ TEST (SafeXml, RefusesHostileOrUnreadableInput)
         // The framework's parser would loop for ever on these.
         { "instruction before text", "<?xml version=\"1.0\"?>\n<Root><?pi?>text</Root>" },
         { "instruction in a child", "<Root><Child><?x y?>\nmore</Child></Root>" },
+        // Numbers the framework's readers would overflow on.
+        { "exponent past an int", "<Root v=\"1e4000000000\"/>" },
+        { "negative past an int", "<Root><Child v=\" -2147483648\"/></Root>" },
         { "empty", "" },
     };
 

@@ -159,6 +159,8 @@ TEST (UpdateRules, ManifestNumbers)
         { R"({"schemaVersion": 1, "big": 1e123456789, "products": {"VondMurv": []}})", false },
         { R"({"schemaVersion": 1, "big": 4444E4408908088, "products": {"VondMurv": []}})", false },
         { R"({"schemaVersion": 1, "note": "12345678901234567890123", "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": "1", "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": "-2147483648", "products": {"VondMurv": []}})", false },
     };
     for (const auto& c : cases)
     {
