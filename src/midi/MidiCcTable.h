@@ -15,7 +15,9 @@
 // is written): it writes the value into the parameter's state node, through the state's undo
 // manager as the APVTS's own flush does, and then tells the parameter's listeners (the host, the
 // interface, attachments). Listener calls and the tree never run on the audio thread, because
-// JUCE's parameter listener list is guarded by a CriticalSection.
+// JUCE's parameter listener list is guarded by a CriticalSection. The node is written here and
+// not left to the APVTS: its adapter flushes a parameter only when its listener finds a value
+// that differs from the raw value, which the audio thread has already stored.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
