@@ -11,3 +11,8 @@ if(VOND_BENCH_SOURCES)
     target_include_directories(vondmurv-bench PRIVATE "${CMAKE_SOURCE_DIR}/bench")
     target_link_libraries(vondmurv-bench PRIVATE vond_core vond_busy_settings benchmark::benchmark)
 endif()
+
+# Sanitizer builds run the tests only: the benchmark is built there on request alone.
+if(TARGET vondmurv-bench AND NOT VOND_SANITIZER STREQUAL "")
+    set_target_properties(vondmurv-bench PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()

@@ -10,7 +10,7 @@ add_library(vond_test_support STATIC
     "${CMAKE_SOURCE_DIR}/tests/support/DspHelpers.cpp"
     "${CMAKE_SOURCE_DIR}/tests/support/EffectChecks.cpp")
 target_include_directories(vond_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests")
-target_link_libraries(vond_test_support PUBLIC vond_core vond_busy_registry GTest::gtest)
+target_link_libraries(vond_test_support PUBLIC vond_core vond_temp_home vond_busy_registry GTest::gtest)
 
 # vond_add_test_suite(NAME folder...): one executable from the test files of the given folders.
 function(vond_add_test_suite name)

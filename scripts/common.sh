@@ -14,10 +14,13 @@ VOND_PACKAGES=(
     xvfb xauth jackd2
 )
 
+# vond_install_packages [package...]: the given Debian packages, or VOND_PACKAGES without any.
 vond_install_packages() {
+    local wanted=("$@")
+    [ ${#wanted[@]} -eq 0 ] && wanted=("${VOND_PACKAGES[@]}")
     local missing=()
     local pkg
-    for pkg in "${VOND_PACKAGES[@]}"; do
+    for pkg in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
         fi

@@ -2,6 +2,7 @@
 
 #include "midi/MidiMapFiles.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -96,15 +97,35 @@ ControllerTable::ControllerTable()
         word.store (emptyWord, std::memory_order_relaxed);
 }
 
+ControllerTable::~ControllerTable() { stopTimer(); }
+
 void ControllerTable::bindParameters (const std::vector<juce::RangedAudioParameter*>& parameterList,
                                       const std::vector<std::uint8_t>& isBool,
-                                      const std::unordered_map<juce::String, int>& indexById)
+                                      const std::unordered_map<juce::String, int>& indexById,
+                                      juce::AudioProcessorValueTreeState& state)
 {
     jassert (isBool.size() == parameterList.size());
     parameters = &parameterList;
     parameterIsBool = &isBool;
     parameterIndexById = &indexById;
-    midiMovedCounters = std::make_unique<std::atomic<int>[]> (parameterList.size());
+    parameterState = &state;
+
+    const auto count = parameterList.size();
+    midiMovedCounters = std::make_unique<std::atomic<int>[]> (count);
+    appliedValues = std::make_unique<std::atomic<float>[]> (count);
+    rawValues.assign (count, nullptr);
+    for (std::size_t i = 0; i < count; ++i)
+        if (auto* parameter = parameterList[i])
+        {
+            rawValues[i] = state.getRawParameterValue (parameter->getParameterID());
+            appliedValues[i].store (parameter->getValue(), std::memory_order_relaxed);
+        }
+
+    pendingWordCount = static_cast<int> ((count + 31) / 32);
+    treePending = std::make_unique<std::atomic<std::uint32_t>[]> ((std::size_t) pendingWordCount);
+    notifyPending = std::make_unique<std::atomic<std::uint32_t>[]> ((std::size_t) pendingWordCount);
+
+    startTimerHz (30);
 }
 
 int ControllerTable::parameterCount() const noexcept
@@ -485,11 +506,91 @@ void ControllerTable::applyMidiCcMessage (const std::uint8_t* data, int numBytes
 
         if (std::abs (parameter->getValue() - x) >= 1.0e-5f)
         {
-            parameter->setValueNotifyingHost (x);
-            midiMovedCounters[(size_t) target].fetch_add (1, std::memory_order_relaxed);
+            // The parameter classes of the layout keep their value in one atomic; the raw value
+            // is the one the APVTS would derive from it in its listener. Both are plain stores.
+            parameter->setValue (x);
+            const float stored = parameter->getValue();
+            if (auto* raw = rawValues[(size_t) target])
+                raw->store (parameter->convertFrom0to1 (stored), std::memory_order_relaxed);
+            appliedValues[(size_t) target].store (stored, std::memory_order_relaxed);
+            midiMovedCounters[(size_t) target].fetch_add (1, std::memory_order_release);
+            markMoved (target);
         }
     }
 }
+
+void ControllerTable::markMoved (int parameterIndex) noexcept
+{
+    const auto word = (std::size_t) (parameterIndex >> 5);
+    const auto bit = std::uint32_t { 1 } << (parameterIndex & 31);
+    treePending[word].fetch_or (bit, std::memory_order_release);
+    notifyPending[word].fetch_or (bit, std::memory_order_release);
+}
+
+template <typename Function>
+void ControllerTable::takePending (std::atomic<std::uint32_t>* words, Function&& function)
+{
+    if (words == nullptr)
+        return;
+    const int count = parameterCount();
+    for (int w = 0; w < pendingWordCount; ++w)
+    {
+        if (words[w].load (std::memory_order_relaxed) == 0)
+            continue;
+        auto bits = words[w].exchange (0, std::memory_order_acq_rel);
+        while (bits != 0)
+        {
+            const int bit = std::countr_zero (bits);
+            bits &= bits - 1;
+            const int index = w * 32 + bit;
+            if (index < count && (*parameters)[(size_t) index] != nullptr)
+                function (index);
+        }
+    }
+}
+
+void ControllerTable::writeValueToState (int parameterIndex)
+{
+    auto* parameter = (*parameters)[(size_t) parameterIndex];
+    auto* raw = rawValues[(size_t) parameterIndex];
+    if (parameterState == nullptr || raw == nullptr)
+        return;
+
+    // The parameter's own node, the one the APVTS reads and flushes, with its undo manager.
+    auto value = parameterState->getParameterAsValue (parameter->getParameterID());
+    auto& moves = midiMovedCounters[(size_t) parameterIndex];
+
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        const int movesBefore = moves.load (std::memory_order_acquire);
+        value.setValue (raw->load (std::memory_order_relaxed));
+        if (moves.load (std::memory_order_acquire) == movesBefore)
+            return;
+
+        // A controller moved the parameter during the write. The APVTS answers a node value that
+        // differs from its raw value by setting the parameter to the node's value, which may
+        // have undone that move: put the controller's latest value back and write it again.
+        parameter->setValue (appliedValues[(size_t) parameterIndex].load (std::memory_order_relaxed));
+        raw->store (parameter->convertFrom0to1 (parameter->getValue()), std::memory_order_relaxed);
+    }
+}
+
+void ControllerTable::flushControllerValuesToState()
+{
+    takePending (treePending.get(), [this] (int index) { writeValueToState (index); });
+}
+
+void ControllerTable::publishControllerMoves()
+{
+    flushControllerValuesToState();
+    takePending (notifyPending.get(), [this] (int index)
+    {
+        auto* parameter = (*parameters)[(size_t) index];
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    });
+}
+
+void ControllerTable::timerCallback() { publishControllerMoves(); }
 
 int ControllerTable::getMovedCount (int parameterIndex) const noexcept
 {

@@ -8,6 +8,16 @@
 // Threads: the message thread writes the words, the count, the version and arms learning; the
 // audio thread calls applyMidiCcMessage, which reads them, keeps the pickup records, writes the
 // capture and counts moves. No lock is taken and the audio path allocates nothing.
+//
+// A controller move on the audio thread stores the parameter's normalised value and the APVTS
+// raw (plain) value the DSP reads, both plain atomic stores, and marks the parameter in two
+// pending bit sets. The message thread takes the marks later (a 30 Hz timer, and before a state
+// is written): it writes the value into the parameter's state node, through the state's undo
+// manager as the APVTS's own flush does, and then tells the parameter's listeners (the host, the
+// interface, attachments). Listener calls and the tree never run on the audio thread, because
+// JUCE's parameter listener list is guarded by a CriticalSection. The node is written here and
+// not left to the APVTS: its adapter flushes a parameter only when its listener finds a value
+// that differs from the raw value, which the audio thread has already stored.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -70,16 +80,21 @@ struct PickupRecord
     bool caught = false;
 };
 
-class ControllerTable
+class ControllerTable : private juce::Timer
 {
 public:
     ControllerTable();
 
-    // Message thread, once, before audio starts: the processor's parameter index, which must
-    // outlive this table and never change. Allocates one moved counter per parameter.
+    ~ControllerTable() override;
+
+    // Message thread, once, before audio starts: the processor's parameter index and the state
+    // that holds those parameters, which must outlive this table and never change. Allocates
+    // the per-parameter counters, values and pending marks and starts the timer that hands
+    // controller moves to the message thread.
     void bindParameters (const std::vector<juce::RangedAudioParameter*>& parameterList,
                          const std::vector<std::uint8_t>& parameterIsBool,
-                         const std::unordered_map<juce::String, int>& parameterIndexById);
+                         const std::unordered_map<juce::String, int>& parameterIndexById,
+                         juce::AudioProcessorValueTreeState& parameterState);
 
     // --- message thread -------------------------------------------------------------------
     // Writes one slot's state child through undo (an empty slot removes it) and its word.
@@ -104,6 +119,14 @@ public:
     int currentMidiLearnParameter() const noexcept;
     // The capture, exchanged with -1 (-1 when there is none).
     int takeMidiLearnCapture() noexcept;
+
+    // --- controller moves made on the audio thread (message thread) -----------------------
+    // Writes the values controllers set since the last call into their parameters' state
+    // nodes, so that a state copied right after a move carries it.
+    void flushControllerValuesToState();
+    // The flush above, then every parameter a controller moved since the last call tells its
+    // listeners its current value. The timer calls this.
+    void publishControllerMoves();
 
     // --- the MIDI settings and the global map (message thread) ---------------------------
     // Reads "midi-settings.xml" and, with the global map on, loads the global map without undo.
@@ -146,9 +169,26 @@ private:
     int parameterCount() const noexcept;
     int findParameter (const juce::String& id) const;
 
+    void timerCallback() override;
+    void markMoved (int parameterIndex) noexcept;
+    template <typename Function>
+    void takePending (std::atomic<std::uint32_t>* words, Function&& function);
+    void writeValueToState (int parameterIndex);
+
     const std::vector<juce::RangedAudioParameter*>* parameters = nullptr;
     const std::vector<std::uint8_t>* parameterIsBool = nullptr;
     const std::unordered_map<juce::String, int>* parameterIndexById = nullptr;
+    juce::AudioProcessorValueTreeState* parameterState = nullptr;
+
+    // Per parameter, bound once: the APVTS raw value (null for a parameter it does not hold) and
+    // the normalised value the audio thread last set.
+    std::vector<std::atomic<float>*> rawValues;
+    std::unique_ptr<std::atomic<float>[]> appliedValues;
+    // One bit per parameter, set by the audio thread, taken by the message thread: the value
+    // still to be written into the state, and the listeners still to be told.
+    static_assert (std::atomic<std::uint32_t>::is_always_lock_free);
+    int pendingWordCount = 0;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> treePending, notifyPending;
 
     // Audio thread only.
     std::uint32_t midiCcSeenVersion = 0;

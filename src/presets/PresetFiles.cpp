@@ -30,7 +30,12 @@ std::vector<FactoryPreset> parseFactoryBank (const void* bank, size_t size)
 
         FactoryPreset preset;
         if (nameLength > 0 && bytes[position] != 0)
+        {
+            // A name that is not valid UTF-8 is damage, like a length that does not fit.
+            if (! juce::CharPointer_UTF8::isValidString (bytes + position, (int) nameLength))
+                return {};
             preset.name = juce::String::fromUTF8 (bytes + position, (int) nameLength);
+        }
         position += nameLength;
         if (dataLength > 0)
             preset.data.append (bytes + position, dataLength);

@@ -52,7 +52,7 @@ VondMurvAudioProcessor::VondMurvAudioProcessor()
         }
     }
 
-    midiCc.bindParameters (parameterList, parameterIsBool, parameterIndexById);
+    midiCc.bindParameters (parameterList, parameterIsBool, parameterIndexById, apvts);
     midiCc.loadMidiSettings (apvts.state);
 }
 

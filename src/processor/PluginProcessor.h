@@ -6,6 +6,7 @@
 #include "midi/MidiMapFiles.h"
 #include "parameters/EffectCatalogue.h"
 #include "processor/ModulationEngine.h"
+#include "processor/RealtimeAttributes.h"
 #include "random/Profile.h"
 #include "update/UpdateService.h"
 
@@ -34,7 +35,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     using AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) VOND_NONBLOCKING override;
     double getTailLengthSeconds() const override { return 30.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }

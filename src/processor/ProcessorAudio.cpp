@@ -204,7 +204,7 @@ void VondMurvAudioProcessor::applyStopFade (juce::AudioBuffer<float>& buffer) no
     }
 }
 
-void VondMurvAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void VondMurvAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) VOND_NONBLOCKING
 {
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();

@@ -30,6 +30,9 @@ bool isFiniteNumber (const juce::String& text)
 //==============================================================================
 void VondMurvAudioProcessor::writeState (juce::MemoryBlock& destination)
 {
+    // Controller moves of the last blocks reach the state tree on a timer; a state written
+    // before it fires still carries them.
+    midiCc.flushControllerValuesToState();
     auto copy = apvts.copyState();
 
     // While a slot is soloed the other slots' bypasses are the solo's; the sound is the saved ones.
@@ -92,7 +95,11 @@ std::unique_ptr<juce::XmlElement> VondMurvAudioProcessor::openStateBlob (const v
     if (length == 0)
         return nullptr;
 
+    // The framework keeps invalid UTF-8 in a string as it is, and its parser then reads past the
+    // end of a cut-off sequence: such text is no state document.
     const auto textBytes = std::min<juce::uint32> ((juce::uint32) (sizeInBytes - 8), length);
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, (int) textBytes))
+        return nullptr;
     return VondXml::parseText (juce::String::fromUTF8 (bytes + 8, (int) textBytes));
 }
 

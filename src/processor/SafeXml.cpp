@@ -29,6 +29,27 @@ bool containsDoctype (const std::string& text)
     return false;
 }
 
+// The framework's parser loops for ever on a processing instruction followed by text inside an
+// element. The system's documents have one only in their prolog (the XML declaration), so any
+// "<?" after the prolog refuses the text: a plain search, which nothing can hide one from.
+bool hasProcessingInstructionAfterProlog (const std::string& text)
+{
+    std::size_t i = 0;
+    for (;;)
+    {
+        while (i < text.size() && std::isspace (static_cast<unsigned char> (text[i])))
+            ++i;
+        const char* terminator = text.compare (i, 2, "<?") == 0 ? "?>" : text.compare (i, 4, "<!--") == 0 ? "-->" : nullptr;
+        if (terminator == nullptr)
+            break;
+        const auto end = text.find (terminator, i + 2);
+        if (end == std::string::npos)
+            return false;   // an unterminated prolog: the parser refuses it
+        i = end + std::char_traits<char>::length (terminator);
+    }
+    return text.find ("<?", i) != std::string::npos;
+}
+
 // A conservative count of open elements: everything the parser could take for an element start
 // counts, so the parser never recurses deeper than this says.
 bool nestsDeeperThan (const std::string& text, int limit)
@@ -92,6 +113,17 @@ bool nestsDeeperThan (const std::string& text, int limit)
     return false;
 }
 
+bool attributesAreSafeNumberTexts (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! isSafeNumberText (element.getAttributeValue (i)))
+            return false;
+    for (const auto* child : element.getChildIterator())
+        if (! attributesAreSafeNumberTexts (*child))
+            return false;
+    return true;
+}
+
 bool isRegularFile (const juce::File& file)
 {
     std::error_code error;
@@ -102,12 +134,57 @@ bool isRegularFile (const juce::File& file)
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 {
     const auto utf8 = text.toStdString();
-    if (utf8.empty() || containsDoctype (utf8) || nestsDeeperThan (utf8, maxNestingDepth))
+    if (utf8.empty() || containsDoctype (utf8) || hasProcessingInstructionAfterProlog (utf8)
+        || nestsDeeperThan (utf8, maxNestingDepth))
         return {};
 
     // Built from text, the document has no input source, so it can never open another file.
     juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    auto element = document.getDocumentElement();
+    if (element != nullptr && ! attributesAreSafeNumberTexts (*element))
+        return {};
+    return element;
+}
+
+bool isSafeNumberText (const juce::String& text)
+{
+    constexpr int maxDigits = 9;
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    // Counts the digits at p; leading zeros are not significant.
+    bool anyDigit = false;
+    const auto significantDigits = [&p, &anyDigit]
+    {
+        int count = 0;
+        for (; p.isDigit(); ++p)
+        {
+            anyDigit = true;
+            if (count > 0 || *p != '0')
+                ++count;
+        }
+        return count;
+    };
+
+    if (significantDigits() > maxDigits && negative)
+        return false;
+    if (*p == '.')
+    {
+        ++p;
+        significantDigits();
+    }
+    // Without a digit before it, an "e" ends the number.
+    if (anyDigit && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (significantDigits() > maxDigits)
+            return false;
+    }
+    return true;
 }
 
 std::optional<juce::String> readText (const juce::File& file, std::size_t maxBytes)

@@ -29,8 +29,16 @@ std::optional<juce::String> readText (const juce::File& file, std::size_t maxByt
 // text that parseText refuses.
 std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, std::size_t maxBytes = defaultMaxBytes);
 
+// Whether the framework's number readers (String::getIntValue, getLargeIntValue, getDoubleValue
+// and the var conversions built on them) can read the text without overflowing: they gather an
+// exponent into an int and negate an integer with no bound, so a number that starts the text
+// (after blanks and a sign) may have at most 9 significant exponent digits, and a negative one
+// at most 9 significant integer digits. Any other text is safe: it reads as 0 or stops early.
+bool isSafeNumberText (const juce::String& text);
+
 // Parses a document from memory. Never touches the file system: a document with a DOCTYPE
-// declaration, or nested deeper than maxNestingDepth, is refused (null), as is malformed text.
+// declaration, a processing instruction after its prolog, nested deeper than maxNestingDepth,
+// or with an attribute value that is no safe number text, is refused (null), as is malformed text.
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 // readFile converted with juce::ValueTree::fromXml; an invalid tree when nothing was read.

@@ -21,6 +21,17 @@ juce::File settingsFile()
         .getChildFile ("ui-settings.xml");
 }
 
+namespace
+{
+// A number from the settings file, kept to the range the state's colour text allows; a text
+// that is no finite number gives the default.
+float readClamped (const juce::XmlElement& settings, const juce::String& name, float fallback, float low, float high)
+{
+    const double value = settings.getDoubleAttribute (name, fallback);
+    return std::isfinite (value) ? (float) juce::jlimit ((double) low, (double) high, value) : fallback;
+}
+} // namespace
+
 void loadFromSettings (const juce::XmlElement* settings)
 {
     auto& s = store();
@@ -33,10 +44,16 @@ void loadFromSettings (const juce::XmlElement* settings)
     {
         const juce::String hueName = juce::String ("hue") + families[k];
         allHues = allHues && settings->hasAttribute (hueName);
-        s.hue[k].store ((float) settings->getDoubleAttribute (hueName, 0.0));
-        s.bright[k].store ((float) settings->getDoubleAttribute (juce::String ("bright") + families[k], 1.0));
+        s.hue[k].store (readClamped (*settings, hueName, 0.0f, 0.0f, 360.0f));
+        s.bright[k].store (readClamped (*settings, juce::String ("bright") + families[k], 1.0f, 0.0f, 2.0f));
     }
     s.recall.store (allHues && settings->getBoolAttribute ("colourPresetRecall", false));
+}
+
+void loadFromSettingsFile (const juce::File& file)
+{
+    const auto settings = VondXml::readFile (file);
+    loadFromSettings (settings.get());
 }
 
 juce::String formatHueList (const Colours& colours)
@@ -91,8 +108,7 @@ void ensureLoaded()
     {
         if (s.loaded.load())
             return;
-        const auto settings = VondXml::readFile (settingsFile());
-        loadFromSettings (settings.get());
+        loadFromSettingsFile (settingsFile());
     });
 }
 

@@ -36,8 +36,12 @@ void requestApply (const std::array<float, 4>& hues, const std::array<float, 4>&
 // The settings file the store falls back on; the folder is not created.
 juce::File settingsFile();
 
-// Parses the store's fields from a settings document; what ensureLoaded does with the file.
+// Parses the store's fields from a settings document: hues clamped to 0..360, brightness to
+// 0..2, a value that is no finite number at its default (hue 0, brightness 1).
 void loadFromSettings (const juce::XmlElement* settings);
+
+// What ensureLoaded does with the settings file: read it as XML, then loadFromSettings.
+void loadFromSettingsFile (const juce::File& file);
 
 struct Colours
 {

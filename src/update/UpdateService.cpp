@@ -52,11 +52,20 @@ bool hasHostAfter (const juce::String& text, int prefixLength)
     return rest.isNotEmpty() && ! rest.startsWithChar ('/');
 }
 
-// JSON nests through arrays and objects only; strings are skipped with their escapes.
-bool jsonNestsDeeperThan (const juce::String& text, int limit)
+// The framework's JSON parser recurses once per level of nesting, and gathers a number's
+// integer digits into a 64-bit integer and its exponent digits into an int without a bound. So
+// text that nests deeper than the limit, or has a number with more integer or exponent digits
+// than those hold, is not handed to it. Strings are skipped with their escapes.
+constexpr int maxJsonIntegerDigits = 18;
+constexpr int maxJsonExponentDigits = 8;
+
+bool jsonIsSafeToParse (const juce::String& text, int nestingLimit)
 {
-    int depth = 0;
+    enum class Number { none, integer, fraction, exponent };
+    auto number = Number::none;
+    int depth = 0, digits = 0;
     bool inString = false, escaped = false;
+
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
@@ -68,23 +77,53 @@ bool jsonNestsDeeperThan (const juce::String& text, int limit)
                 escaped = true;
             else if (c == '"')
                 inString = false;
+            continue;
         }
-        else if (c == '"')
+
+        if (c >= '0' && c <= '9')
+        {
+            if (number == Number::none)
+            {
+                number = Number::integer;
+                digits = 0;
+            }
+            if (number == Number::integer && ++digits > maxJsonIntegerDigits)
+                return false;
+            if (number == Number::exponent && ++digits > maxJsonExponentDigits)
+                return false;
+            continue;
+        }
+        if (c == '.' && number == Number::integer)
+        {
+            number = Number::fraction;
+            continue;
+        }
+        if ((c == 'e' || c == 'E') && (number == Number::integer || number == Number::fraction))
+        {
+            number = Number::exponent;
+            digits = 0;
+            continue;
+        }
+        if ((c == '+' || c == '-') && number == Number::exponent && digits == 0)
+            continue;
+        number = Number::none;
+
+        if (c == '"')
             inString = true;
         else if (c == '[' || c == '{')
         {
-            if (++depth > limit)
-                return true;
+            if (++depth > nestingLimit)
+                return false;
         }
         else if ((c == ']' || c == '}') && depth > 0)
             --depth;
     }
-    return false;
+    return true;
 }
 
 juce::var parseJsonBounded (const juce::String& text)
 {
-    if (jsonNestsDeeperThan (text, maxManifestNesting))
+    if (! jsonIsSafeToParse (text, maxManifestNesting))
         return {};
     return juce::JSON::parse (text);
 }
@@ -131,6 +170,42 @@ struct Service::FetchResult
     juce::String text;
 };
 
+ManifestEvaluation evaluateManifest (const juce::String& text)
+{
+    ManifestEvaluation result;
+    const auto manifest = parseJsonBounded (text);
+    const auto releases = manifest["products"]["VondMurv"];
+    const auto schema = manifest["schemaVersion"].toString();
+    if (! VondXml::isSafeNumberText (schema) || schema.getIntValue() != 1)
+    {
+        result.message = unsupportedText;
+        return result;
+    }
+    if (! releases.isArray())
+    {
+        result.message = notListedText;
+        return result;
+    }
+
+    result.success = true;
+    for (const auto& entry : *releases.getArray())
+    {
+        if (entry["channel"].toString() != "stable")
+            continue;
+        const auto version = entry["version"].toString();
+        const auto page = entry["downloadPage"].toString();
+        const auto address = isValidHttpsAddress (page) ? page : entry["download"].toString();
+        if (! Service::newerInSameMajor (version, installedVersion) || ! isValidHttpsAddress (address))
+            continue;
+        if (result.found && ! Service::newerInSameMajor (version, result.version))
+            continue;
+        result.found = true;
+        result.version = version;
+        result.address = address;
+    }
+    return result;
+}
+
 Service::Service() : Service (Options {}) {}
 
 Service::Service (Options opts)
@@ -174,8 +249,13 @@ void Service::readPreferences()
     automaticallyCheck.store (static_cast<bool> (prefs.getProperty ("automaticallyCheck", false)), std::memory_order_relaxed);
 
     const juce::ScopedLock lock (stateLock);
-    lastAttemptMs = prefs.getProperty ("lastAttemptMs", "0").toString().getLargeIntValue();
-    lastSuccessfulMs = prefs.getProperty ("lastSuccessfulMs", "0").toString().getLargeIntValue();
+    const auto readMs = [&prefs] (const char* key) -> juce::int64
+    {
+        const auto text = prefs.getProperty (key, "0").toString();
+        return VondXml::isSafeNumberText (text) ? text.getLargeIntValue() : 0;
+    };
+    lastAttemptMs = readMs ("lastAttemptMs");
+    lastSuccessfulMs = readMs ("lastSuccessfulMs");
 }
 
 void Service::persistPreferences() const
@@ -486,31 +566,12 @@ void Service::run()
             case FetchResult::Kind::tooLarge: message = tooLargeText; break;
             case FetchResult::Kind::ok:
             {
-                const auto manifest = parseJsonBounded (result.text);
-                const auto releases = manifest["products"]["VondMurv"];
-                if (manifest["schemaVersion"].toString().getIntValue() != 1)
-                    message = unsupportedText;
-                else if (! releases.isArray())
-                    message = notListedText;
-                else
-                {
-                    success = true;
-                    for (const auto& entry : *releases.getArray())
-                    {
-                        if (entry["channel"].toString() != "stable")
-                            continue;
-                        const auto version = entry["version"].toString();
-                        const auto page = entry["downloadPage"].toString();
-                        const auto address = isValidHttpsAddress (page) ? page : entry["download"].toString();
-                        if (! newerInSameMajor (version, installedVersion) || ! isValidHttpsAddress (address))
-                            continue;
-                        if (found && ! newerInSameMajor (version, bestVersion))
-                            continue;
-                        found = true;
-                        bestVersion = version;
-                        bestAddress = address;
-                    }
-                }
+                const auto evaluation = evaluateManifest (result.text);
+                success = evaluation.success;
+                found = evaluation.found;
+                message = evaluation.message;
+                bestVersion = evaluation.version;
+                bestAddress = evaluation.address;
                 break;
             }
         }

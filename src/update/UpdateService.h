@@ -38,6 +38,16 @@ struct VersionParts
 // Three dot-separated runs of the digits 0-9 after trimming; "1.03.0" is 1.3.0.
 VersionParts versionParts (juce::String text);
 
+// What a fetched manifest says: its format understood (success), and the newest stable release
+// of the same major version newer than this one, with a safe https page for it (found).
+struct ManifestEvaluation
+{
+    bool success = false, found = false;
+    juce::String message;            // why it was not understood
+    juce::String version, address;   // the release found
+};
+ManifestEvaluation evaluateManifest (const juce::String& text);
+
 struct Snapshot
 {
     juce::String status, latestVersion, downloadUrl;

@@ -22,7 +22,7 @@ struct MidiRig
                 isBool.push_back (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr ? 1 : 0);
                 list.push_back (ranged);
             }
-        table.bindParameters (list, isBool, indexById);
+        table.bindParameters (list, isBool, indexById, processor.tree);
     }
 
     int index (const juce::String& id) const { return indexById.at (id); }

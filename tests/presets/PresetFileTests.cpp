@@ -52,6 +52,8 @@ TEST (FactoryBank, DamagedBanksGiveNoPresetsAtAll)
     const auto good = bank (2, { { "One", bytes ("aaaa") }, { "Two", bytes ("bbbb") } });
     auto wrongMagic = good;
     static_cast<char*> (wrongMagic.getData())[7] = '2';
+    auto badName = good;
+    static_cast<juce::uint8*> (badName.getData())[12 + 6] = 0xc3;   // "One" becomes a cut-off sequence
 
     struct Case { const char* name; juce::MemoryBlock block; };
     const Case cases[] {
@@ -61,6 +63,7 @@ TEST (FactoryBank, DamagedBanksGiveNoPresetsAtAll)
         { "truncated document", juce::MemoryBlock (good.getData(), good.getSize() - 1) },
         { "truncated entry header", juce::MemoryBlock (good.getData(), 12 + 6 + 3 + 4 + 3) },
         { "header only", juce::MemoryBlock (good.getData(), 10) },
+        { "name not UTF-8", badName },
     };
     for (const auto& c : cases)
         EXPECT_TRUE (parseFactoryBank (c.block.getData(), c.block.getSize()).empty()) << c.name;

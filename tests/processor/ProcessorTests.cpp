@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 using Order = std::array<int, 10>;
@@ -403,6 +406,134 @@ TEST (Processor, MidiMappingsAndLearnThroughTheBlockCallback)
     // Notes reach the engine.
     runWith (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
     EXPECT_NEAR (p.modulationEngine.lastVelocity, 100.0f / 127.0f, 1e-6f);
+}
+
+// A mapped controller moves its parameter on the audio thread without the listener lock: the
+// DSP's raw value changes within the block, while the state tree, the parameter's listeners and
+// the undo history follow once the message thread takes the move.
+TEST (Processor, MappedControllerReachesTheDspAtOnceAndListenersLater)
+{
+    PreparedProcessor pp;
+    auto& p = pp.processor;
+
+    // One parameter of each kind, each on its own controller.
+    std::vector<juce::String> ids { "outputDb", "outputBypass" };
+    for (auto* parameter : p.parameterList)
+        if (dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr)
+        {
+            ids.push_back (parameter->getParameterID());
+            break;
+        }
+    for (auto* parameter : p.parameterList)
+        if (dynamic_cast<juce::AudioParameterInt*> (parameter) != nullptr)
+        {
+            ids.push_back (parameter->getParameterID());
+            break;
+        }
+    ASSERT_EQ (ids.size(), 4u);
+
+    struct CountingListener : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float value) override { ++calls; last = value; }
+        void parameterGestureChanged (int, bool) override {}
+        int calls = 0;
+        float last = -1.0f;
+    };
+    std::vector<CountingListener> listeners (ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        VondMidiCc::Slot slot;
+        slot.cc = 40 + (int) i;
+        slot.target = p.parameterIndexById.at (ids[i]);
+        slot.pickup = false;
+        p.setMidiCcSlot ((int) i, slot);
+        p.apvts.getParameter (ids[i])->addListener (&listeners[i]);
+    }
+    p.midiCc.publishControllerMoves();
+    p.undoManager.beginNewTransaction();
+
+    auto node = [&] (const juce::String& id) { return p.apvts.state.getChildWithProperty ("id", id); };
+    std::vector<float> before;
+    for (const auto& id : ids)
+        before.push_back (*p.apvts.getRawParameterValue (id));
+
+    juce::MidiBuffer midi;
+    for (size_t i = 0; i < ids.size(); ++i)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 40 + (int) i, 100), 0);
+    auto buffer = VondTest::makeSilence (pp.blockSize);
+    p.processBlock (buffer, midi);
+
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        auto* parameter = p.apvts.getParameter (ids[i]);
+        const float raw = *p.apvts.getRawParameterValue (ids[i]);
+        EXPECT_NE (raw, before[i]) << ids[i];
+        // The value the APVTS itself derives from the parameter, snapped for choices and ints.
+        EXPECT_EQ (raw, parameter->convertFrom0to1 (parameter->getValue())) << ids[i];
+        EXPECT_EQ (listeners[i].calls, 0) << ids[i] << ": no listener runs on the audio thread";
+        EXPECT_EQ ((float) node (ids[i])["value"], before[i]) << ids[i];
+    }
+
+    // A state written before the timer fires carries the moves.
+    juce::MemoryBlock saved;
+    p.writeState (saved);
+    const auto xml = VondMurvAudioProcessor::openStateBlob (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    for (const auto& id : ids)
+    {
+        const auto* param = xml->getChildByAttribute ("id", id);
+        ASSERT_NE (param, nullptr) << id;
+        EXPECT_EQ ((float) param->getDoubleAttribute ("value"), (float) *p.apvts.getRawParameterValue (id)) << id;
+    }
+
+    p.midiCc.publishControllerMoves();
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        auto* parameter = p.apvts.getParameter (ids[i]);
+        const float raw = *p.apvts.getRawParameterValue (ids[i]);
+        EXPECT_EQ (listeners[i].calls, 1) << ids[i];
+        EXPECT_EQ (listeners[i].last, parameter->getValue()) << ids[i];
+        EXPECT_EQ ((float) node (ids[i])["value"], raw) << ids[i];
+        EXPECT_EQ (raw, parameter->convertFrom0to1 (parameter->getValue())) << ids[i];
+    }
+    p.midiCc.publishControllerMoves();
+    EXPECT_EQ (listeners[0].calls, 1) << "a move is told once";
+
+    // The moves are one undo step, as a host's automation flush would be.
+    p.undoManager.undo();
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ ((float) *p.apvts.getRawParameterValue (ids[i]), before[i]) << ids[i];
+
+    // A controller message that lands while the message thread writes the node: the APVTS
+    // answers the write by setting the parameter to the node's (older) value, and the move is
+    // put back. The node's own listener runs before the APVTS's and stands in for the audio thread.
+    struct MoveDuringWrite : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (std::exchange (armed, false))
+                processor->midiCc.applyMidiCcMessage (juce::MidiMessage::controllerEvent (1, 40, 5));
+        }
+        VondMurvAudioProcessor* processor = nullptr;
+        bool armed = true;
+    } moveDuringWrite;
+    moveDuringWrite.processor = &p;
+
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 40, 90), 0);
+    p.processBlock (buffer, midi);
+    auto outputNode = node ("outputDb");
+    outputNode.addListener (&moveDuringWrite);
+    p.midiCc.publishControllerMoves();
+    outputNode.removeListener (&moveDuringWrite);
+    EXPECT_FALSE (moveDuringWrite.armed);
+    auto* output = p.apvts.getParameter ("outputDb");
+    EXPECT_NEAR (output->getValue(), 5.0f / 127.0f, 1.0e-3f) << "the later move stays";
+    EXPECT_EQ ((float) *p.apvts.getRawParameterValue ("outputDb"), output->convertFrom0to1 (output->getValue()));
+    EXPECT_EQ ((float) outputNode["value"], (float) *p.apvts.getRawParameterValue ("outputDb"));
+
+    for (size_t i = 0; i < ids.size(); ++i)
+        p.apvts.getParameter (ids[i])->removeListener (&listeners[i]);
 }
 
 TEST (Processor, InputBypassKeepsTheTailsOfTheSlots)

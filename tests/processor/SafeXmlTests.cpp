@@ -34,12 +34,18 @@ TEST (SafeXml, ReadsOrdinaryDocumentsFromFilesAndText)
     const char withBom[] = "\xef\xbb\xbf<R a=\"1\"/>";
     ASSERT_TRUE (file.replaceWithData (withBom, sizeof (withBom) - 1));
     EXPECT_NE (VondXml::readFile (file, (std::size_t) file.getSize()), nullptr);
+    const char bomAndDeclaration[] = "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<R a=\"1\"/>";
+    ASSERT_TRUE (file.replaceWithData (bomAndDeclaration, sizeof (bomAndDeclaration) - 1));
+    EXPECT_NE (VondXml::readFile (file), nullptr);
     ASSERT_TRUE (file.replaceWithText ("<R a=\"2\"/>", true, true));
     const auto utf16 = VondXml::readFile (file);
     ASSERT_NE (utf16, nullptr);
     EXPECT_EQ (utf16->getIntAttribute ("a"), 2);
 
     EXPECT_NE (VondXml::parseText (nested (VondXml::maxNestingDepth)), nullptr);
+    EXPECT_NE (VondXml::parseText ("<R a=\"-123456789\" b=\"1e-307\" c=\"0.30000001192092896\" d=\"e1234567890\" "
+                                   "e=\"1234567890123\" f=\"-0.000000000000123\"/>"),
+               nullptr);
     EXPECT_FALSE (VondXml::readValueTree (scratchFile ("absent.xml")).isValid());
 }
 
@@ -60,6 +66,12 @@ TEST (SafeXml, RefusesHostileOrUnreadableInput)
         // Deep enough to overflow the stack of a recursive parser.
         { "far too deep", nested (200000) },
         { "malformed", "<Root><Child></Root>" },
+        // The framework's parser would loop for ever on these.
+        { "instruction before text", "<?xml version=\"1.0\"?>\n<Root><?pi?>text</Root>" },
+        { "instruction in a child", "<Root><Child><?x y?>\nmore</Child></Root>" },
+        // Numbers the framework's readers would overflow on.
+        { "exponent past an int", "<Root v=\"1e4000000000\"/>" },
+        { "negative past an int", "<Root><Child v=\" -2147483648\"/></Root>" },
         { "empty", "" },
     };
 

@@ -226,9 +226,15 @@ TEST (StateLoading, BlocksThatAreNotStateDocumentsChangeNothing)
     static_cast<char*> (zeroLength.getData())[4] = 0;
     static_cast<char*> (zeroLength.getData())[5] = 0;
 
+    // A text cut inside a UTF-8 sequence.
+    auto cutCharacter = good;
+    const auto closing = (size_t) juce::String (static_cast<const char*> (good.getData()) + 8).lastIndexOf ("\"");
+    static_cast<char*> (cutCharacter.getData())[8 + closing - 1] = (char) 0xf0;
+
     struct Case { const char* name; juce::MemoryBlock blob; };
     const Case cases[] {
         { "8 bytes", juce::MemoryBlock (good.getData(), 8) },
+        { "invalid UTF-8", cutCharacter },
         { "wrong magic", wrongMagic },
         { "length 0", zeroLength },
         { "unparseable", wrap ("<VondMurvState <PARAM") },

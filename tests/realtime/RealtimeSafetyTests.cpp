@@ -2,7 +2,7 @@
 // buffer, may neither allocate, free nor lock a mutex once it has run one warm-up block. The
 // allocation counter replaces operator new/delete; MutexInterposer.cpp (linked only into this
 // executable) counts pthread_mutex_lock and pthread_mutex_trylock on the audio thread. Three
-// runs give every effect type a turn.
+// runs give every effect type a turn, with and without mapped controllers moving parameters.
 
 #include "MutexInterposer.h"
 #include "parameters/ParameterIds.h"
@@ -13,34 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace
 {
-// Known exceptions: sub-cases where the audio thread is allowed to lock, with the reason. Each
-// one is a real-time fault in code this project does not own or cannot change cheaply.
-struct Exception
-{
-    const char* subCase;
-    bool allowsLocks;
-    const char* where;
-};
-constexpr Exception exceptions[] = {
-    { "MappedControllers", true,
-      "A mapped controller sets its parameter with setValueNotifyingHost (MidiCcTable.cpp, "
-      "ControllerTable::applyMidiCcMessage); in JUCE 7.0.5 "
-      "AudioProcessorParameter::sendValueChangedMessageToListeners takes a juce::CriticalSection "
-      "(pthread_mutex_lock) for the listeners, twice per controller message." },
-};
-
-const Exception* exceptionFor (const std::string& subCase)
-{
-    for (const auto& e : exceptions)
-        if (subCase == e.subCase)
-            return &e;
-    return nullptr;
-}
-
 struct RtCase
 {
     int run;                 // slot s gets type (run * 10 + s) % 24
@@ -132,6 +109,8 @@ TEST_P (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
     {
         if (b % 6 == 5)
             moveSlotValues (p, rng, 6);
+        if (b % 3 == 2)
+            p.midiCc.publishControllerMoves();   // the message thread's timer, between blocks
 
         midi.clear();
         midi.addEvent (juce::MidiMessage::noteOn (1, 48 + b % 24, (juce::uint8) 100), 3);
@@ -155,7 +134,7 @@ TEST_P (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         allocations += allocationCounter.allocations();
         frees += allocationCounter.frees();
         locks += blockLocks;
-        if (blockLocks > 0 && ! stackShown && exceptionFor (subCaseName (c)) == nullptr)
+        if (blockLocks > 0 && ! stackShown)
         {
             lockCounter.printFirstLockStack();
             stackShown = true;
@@ -163,14 +142,9 @@ TEST_P (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         ASSERT_TRUE (VondTest::allFinite (buffer));
     }
 
-    const auto* exception = exceptionFor (subCaseName (c));
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (frees, 0u);
-    if (exception != nullptr && exception->allowsLocks)
-        std::cout << "[ documented exception ] " << exception->subCase << ": " << locks << " locks; "
-                  << exception->where << "\n";
-    else
-        EXPECT_EQ (locks, 0u);
+    EXPECT_EQ (locks, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P (AllTypes, RealtimeSafety,
@@ -179,3 +153,38 @@ INSTANTIATE_TEST_SUITE_P (AllTypes, RealtimeSafety,
                           [] (const auto& info) {
                               return "run" + std::to_string (info.param.run) + "_" + subCaseName (info.param);
                           });
+
+#if defined(VOND_REALTIME_SANITIZER)
+// The RealtimeSanitizer build checks processBlock as well, through VOND_NONBLOCKING: a play head
+// that allocates when the block asks it for the position must end the process with the
+// sanitizer's report. This keeps that build from passing with the checking lost.
+TEST (RealtimeSanitizer, ReportsAnAllocationInsideProcessBlock)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    struct AllocatingPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            kept = std::malloc (64);
+            std::free (kept);
+            return {};
+        }
+        mutable void* volatile kept = nullptr;
+    };
+
+    EXPECT_DEATH (
+        {
+            VondMurvAudioProcessor p;
+            p.setPlayConfigDetails (2, 2, 48000.0, 256);
+            p.prepareToPlay (48000.0, 256);
+            AllocatingPlayHead head;
+            p.setPlayHead (&head);
+            juce::AudioBuffer<float> buffer (2, 256);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            p.processBlock (buffer, midi);
+        },
+        "RealtimeSanitizer");
+}
+#endif

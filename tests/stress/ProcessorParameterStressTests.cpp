@@ -57,3 +57,68 @@ TEST (ProcessorStress, EveryParameterSetWhileAudioRuns)
     EXPECT_GT (blocks.load(), 20);
     EXPECT_EQ (nonFiniteBlocks.load(), 0);
 }
+
+// Mapped controllers move parameters in every block while the message thread hands the moves on
+// (state node, listeners) and writes states. Once the audio stops and the last moves are handed
+// on, parameter, raw value and state node agree on the controller's last value.
+TEST (ProcessorStress, MappedControllersWhileTheMessageThreadPublishes)
+{
+    VondMurvAudioProcessor p;
+    p.setPlayConfigDetails (2, 2, 48000.0, 32);
+    const juce::String ids[] = { "outputDb", "inputDb", "limiterAmount" };
+    for (int i = 0; i < 3; ++i)
+    {
+        VondMidiCc::Slot slot;
+        slot.cc = 50 + i;
+        slot.target = p.parameterIndexById.at (ids[i]);
+        slot.pickup = false;
+        p.setMidiCcSlot (i, slot);
+    }
+    p.prepareToPlay (48000.0, 32);
+
+    const auto valueFor = [] (long block, int i) { return (int) ((block * 29 + i * 41) % 128); };
+    std::atomic<bool> stop { false };
+    std::atomic<long> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 32);
+        juce::MidiBuffer midi;
+        midi.ensureSize (256);
+        for (long b = 0; ! stop.load (std::memory_order_relaxed); ++b)
+        {
+            buffer.clear();
+            midi.clear();
+            for (int i = 0; i < 3; ++i)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 50 + i, valueFor (b, i)), i);
+            p.processBlock (buffer, midi);
+            blocks.store (b + 1, std::memory_order_release);
+        }
+    });
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    int rounds = 0;
+    for (; rounds < 2000 && std::chrono::steady_clock::now() < deadline; ++rounds)
+    {
+        p.midiCc.publishControllerMoves();
+        if (rounds % 50 == 0)
+        {
+            juce::MemoryBlock state;
+            p.writeState (state);
+        }
+    }
+    while (blocks.load() < 20)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    p.midiCc.publishControllerMoves();
+
+    const long last = blocks.load() - 1;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* parameter = p.apvts.getParameter (ids[i]);
+        const float raw = *p.apvts.getRawParameterValue (ids[i]);
+        EXPECT_NEAR (parameter->getValue(), (float) valueFor (last, i) / 127.0f, 1.0e-3f) << ids[i];
+        EXPECT_EQ (raw, parameter->convertFrom0to1 (parameter->getValue())) << ids[i];
+        EXPECT_EQ ((float) p.apvts.state.getChildWithProperty ("id", ids[i])["value"], raw) << ids[i];
+    }
+    EXPECT_GE (rounds, 1);
+}

@@ -139,6 +139,38 @@ TEST (UpdateRules, VersionsAndAddresses)
         EXPECT_EQ (VondUpdate::isValidHttpsAddress (juce::String::fromUTF8 (a.text)), a.valid) << a.text;
 }
 
+// Numbers the framework's parser would gather past a 64-bit integer are refused before parsing;
+// long fractions and long digit runs inside strings are ordinary manifest text.
+TEST (UpdateRules, ManifestNumbers)
+{
+    struct Case
+    {
+        const char* text;
+        bool success;
+    };
+    const Case cases[] = {
+        { R"({"schemaVersion": 1, "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": 1, "size": 999999999999999999, "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": 1, "size": 9999999999999999999, "products": {"VondMurv": []}})", false },
+        { R"({"schemaVersion": 1, "products": {"VondMurv": 55555555555555555555555[]}})", false },
+        { R"({"schemaVersion": 1, "size": -12345678901234567890.5, "products": {"VondMurv": []}})", false },
+        { R"({"schemaVersion": 1, "ratio": 0.12345678901234567890123, "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": 1, "big": 1.5e-300, "small": 4E+12, "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": 1, "big": 1e123456789, "products": {"VondMurv": []}})", false },
+        { R"({"schemaVersion": 1, "big": 4444E4408908088, "products": {"VondMurv": []}})", false },
+        { R"({"schemaVersion": 1, "note": "12345678901234567890123", "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": "1", "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": "-2147483648", "products": {"VondMurv": []}})", false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = VondUpdate::evaluateManifest (c.text);
+        EXPECT_EQ (result.success, c.success) << c.text;
+        if (! c.success)
+            EXPECT_EQ (result.message, "Update manifest has an unsupported format.") << c.text;
+    }
+}
+
 TEST_F (UpdateServiceTest, ManifestOutcomes)
 {
     LoopbackHttpServer server;
