@@ -231,13 +231,10 @@ void chainBenchmark (benchmark::State& state)
                                              T::hyperprismChorus, T::pitchShifter, T::granularDelay, T::spectralDoppler,
                                              T::multibandPanner };
 
-    VondTest::LayoutProcessor processor;
-    VondModulation::Engine engine;
-    for (auto& amount : engine.slotOnAmount)
-        amount = 1.0f;
-
-    EffectChain chain;
-    chain.setParameterState (&processor.tree);
+    VondTest::ChainRig rig;
+    auto& processor = rig.processor;
+    auto& engine = rig.engine;
+    auto& chain = rig.chain;
     for (int s = 0; s < EffectChain::numSlots; ++s)
     {
         chain.setSlotType (s, types[s]);

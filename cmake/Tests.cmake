@@ -8,7 +8,8 @@ add_library(vond_test_support STATIC
     "${CMAKE_SOURCE_DIR}/tests/support/TestHelpers.cpp"
     "${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp"
     "${CMAKE_SOURCE_DIR}/tests/support/DspHelpers.cpp"
-    "${CMAKE_SOURCE_DIR}/tests/support/EffectChecks.cpp")
+    "${CMAKE_SOURCE_DIR}/tests/support/EffectChecks.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/support/ProcessorHelpers.cpp")
 target_include_directories(vond_test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests")
 target_link_libraries(vond_test_support PUBLIC vond_core vond_temp_home vond_busy_registry GTest::gtest)
 

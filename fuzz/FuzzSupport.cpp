@@ -81,11 +81,8 @@ VondMurvAudioProcessor& freshProcessor()
     return *processor;
 }
 
-void processorChanged()
+namespace
 {
-    changed = true;
-}
-
 void checkWholeValidState (VondMurvAudioProcessor& p)
 {
     for (auto* parameter : p.getParameters())
@@ -130,5 +127,17 @@ void checkWholeValidState (VondMurvAudioProcessor& p)
 void checkUnchanged (VondMurvAudioProcessor& p)
 {
     check (stateOf (p) == startingState, "a refused load changed the state");
+}
+} // namespace
+
+void checkLoad (VondMurvAudioProcessor& p, bool loaded)
+{
+    if (! loaded)
+    {
+        checkUnchanged (p);
+        return;
+    }
+    changed = true;
+    checkWholeValidState (p);
 }
 } // namespace VondFuzz

@@ -34,16 +34,12 @@ juce::File writeInputFile (const juce::String& name, const std::uint8_t* data, s
 // The processor's full state document.
 juce::MemoryBlock stateOf (VondMurvAudioProcessor& processor);
 
-// A prepared processor, put back to its starting state whenever the last input changed it.
+// A prepared processor, put back to its starting state whenever the last load changed it.
 VondMurvAudioProcessor& freshProcessor();
-// Marks the shared processor as changed, so the next freshProcessor() restores it.
-void processorChanged();
 
-// After a load that reported success: the processor holds a whole valid state. Every parameter
-// is finite and inside its range, the order is a permutation, the slot types are known, its
-// state document reads back to itself, and a block of noise comes out finite.
-void checkWholeValidState (VondMurvAudioProcessor& processor);
-
-// A load that reported failure changed nothing: the processor still has its starting state.
-void checkUnchanged (VondMurvAudioProcessor& processor);
+// The property of every load into the shared processor. A load that reported success leaves a
+// whole valid state: every parameter finite and inside its range, the order a permutation, the
+// slot types known, a state document that reads back to itself, and a block of noise that comes
+// out finite. A load that reported failure changed nothing: the starting state is still there.
+void checkLoad (VondMurvAudioProcessor& processor, bool loaded);
 } // namespace VondFuzz

@@ -34,15 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         if (preset.data.isEmpty())
             continue;
         auto& processor = VondFuzz::freshProcessor();
-        if (processor.loadPresetFromData (preset.data.getData(), (int) preset.data.getSize()))
-        {
-            VondFuzz::processorChanged();
-            VondFuzz::checkWholeValidState (processor);
-        }
-        else
-        {
-            VondFuzz::checkUnchanged (processor);
-        }
+        VondFuzz::checkLoad (processor, processor.loadPresetFromData (preset.data.getData(), (int) preset.data.getSize()));
     }
     return 0;
 }

@@ -32,16 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto file = VondFuzz::writeInputFile ("fuzz.vmmidimap", data, size);
 
     const auto map = VondMidiCc::readMidiMapFile (file);
-    if (processor.applyMidiMapTree (map, nullptr))
-    {
-        VondFuzz::processorChanged();
+    const bool applied = processor.applyMidiMapTree (map, nullptr);
+    if (applied)
         checkMappings (processor);
-        VondFuzz::checkWholeValidState (processor);
-        checkMappings (processor);
-    }
-    else
-    {
-        VondFuzz::checkUnchanged (processor);
-    }
+    VondFuzz::checkLoad (processor, applied);
+    if (applied)
+        checkMappings (processor);   // and still after the state's round trip
     return 0;
 }

@@ -9,14 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto& processor = VondFuzz::freshProcessor();
     const auto file = VondFuzz::writeInputFile ("fuzz.vmpreset", data, size);
 
-    if (VondPresets::loadUserPreset (processor, file))
-    {
-        VondFuzz::processorChanged();
-        VondFuzz::checkWholeValidState (processor);
-    }
-    else
-    {
-        VondFuzz::checkUnchanged (processor);
-    }
+    VondFuzz::checkLoad (processor, VondPresets::loadUserPreset (processor, file));
     return 0;
 }

@@ -8,14 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return -1;
     auto& processor = VondFuzz::freshProcessor();
 
-    if (processor.loadStateBlob (data, (int) size))
-    {
-        VondFuzz::processorChanged();
-        VondFuzz::checkWholeValidState (processor);
-    }
-    else
-    {
-        VondFuzz::checkUnchanged (processor);
-    }
+    VondFuzz::checkLoad (processor, processor.loadStateBlob (data, (int) size));
     return 0;
 }

@@ -181,13 +181,10 @@ TEST_P (EffectProperty, OutputStaysFiniteForNoiseSilenceAndExtremeSettings)
 
 TEST_P (EffectProperty, NanBurstThroughTheChainDoesNotLatch)
 {
-    VondTest::LayoutProcessor processor;
-    VondModulation::Engine engine;
-    for (auto& amount : engine.slotOnAmount)
-        amount = 1.0f;
-
-    EffectChain chain;
-    chain.setParameterState (&processor.tree);
+    VondTest::ChainRig rig;
+    auto& processor = rig.processor;
+    auto& engine = rig.engine;
+    auto& chain = rig.chain;
     constexpr int slot = 3;
     chain.setSlotType (slot, type());
     chain.prepare (rate, block);

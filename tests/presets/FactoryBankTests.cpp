@@ -3,25 +3,16 @@
 #include "parameters/SlotIds.h"
 #include "presets/PresetFiles.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using VondTest::setPlain;
+using VondTest::plain;
+
 const auto afterimage = static_cast<VondEffects::Type> (8);
-
-void setPlain (VondMurvAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-float plain (VondMurvAudioProcessor& p, const juce::String& id)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    return parameter == nullptr ? -1.0e9f : parameter->convertFrom0to1 (parameter->getValue());
-}
 
 void writeTo (VondMurvAudioProcessor& p, const juce::File& file)
 {

@@ -3,25 +3,15 @@
 #include "parameters/ParameterLayout.h"
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using VondTest::setPlain;
+using VondTest::plain;
 using namespace VondParameters;
-
-float plain (VondMurvAudioProcessor& p, const juce::String& id)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    return parameter == nullptr ? -1.0e9f : parameter->convertFrom0to1 (parameter->getValue());
-}
-
-void setPlain (VondMurvAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 void setRow (VondMurvAudioProcessor& p, int row, bool enabled, int source, int destination, float amount)
 {

@@ -1,6 +1,7 @@
 #include "parameters/ParameterIds.h"
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorHelpers.h"
 #include "support/AllocationCounter.h"
 #include "support/DspHelpers.h"
 
@@ -11,21 +12,10 @@
 
 namespace
 {
+using VondTest::setPlain;
+using VondTest::plain;
 using Order = std::array<int, 10>;
 constexpr Order identity { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
-
-void setPlain (VondMurvAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-float plain (VondMurvAudioProcessor& p, const juce::String& id)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    return parameter == nullptr ? -1.0e9f : parameter->convertFrom0to1 (parameter->getValue());
-}
 
 // A play head the tests drive block by block.
 struct TestPlayHead : juce::AudioPlayHead

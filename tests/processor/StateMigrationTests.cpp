@@ -1,21 +1,13 @@
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::MemoryBlock wrap (const juce::String& text)
-{
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out (blob, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return blob;
-}
+using VondTest::plain;
+using VondTest::wrapState;
 
 juce::String param (const juce::String& id, double value)
 {
@@ -25,14 +17,8 @@ juce::String param (const juce::String& id, double value)
 // Loads a hand-made document the way the host restores a project.
 void load (VondMurvAudioProcessor& p, const juce::String& rootAttributes, const juce::String& children)
 {
-    const auto blob = wrap ("<VondMurvState " + rootAttributes + ">" + children + "</VondMurvState>");
+    const auto blob = wrapState ("<VondMurvState " + rootAttributes + ">" + children + "</VondMurvState>");
     p.setStateInformation (blob.getData(), (int) blob.getSize());
-}
-
-float plain (VondMurvAudioProcessor& p, const juce::String& id)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    return parameter == nullptr ? -1.0e9f : parameter->convertFrom0to1 (parameter->getValue());
 }
 
 juce::String version (int v) { return "vondStateVersion=\"" + juce::String (v) + "\""; }

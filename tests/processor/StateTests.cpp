@@ -1,28 +1,20 @@
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorHelpers.h"
 #include "theme/ColourRecall.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using VondTest::setPlain;
+using VondTest::plain;
+using VondTest::wrapState;
+
 juce::MemoryBlock write (VondMurvAudioProcessor& p)
 {
     juce::MemoryBlock blob;
     p.writeState (blob);
-    return blob;
-}
-
-// The binary wrapper around any text, so tests can hand-make documents.
-juce::MemoryBlock wrap (const juce::String& text)
-{
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out (blob, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
     return blob;
 }
 
@@ -36,23 +28,10 @@ juce::String param (const juce::String& id, const juce::String& value)
     return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
 }
 
-float plain (VondMurvAudioProcessor& p, const juce::String& id)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    return parameter == nullptr ? -1.0e9f : parameter->convertFrom0to1 (parameter->getValue());
-}
-
 float defaultOf (VondMurvAudioProcessor& p, const juce::String& id)
 {
     auto* parameter = p.apvts.getParameter (id);
     return parameter->convertFrom0to1 (parameter->getDefaultValue());
-}
-
-void setPlain (VondMurvAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 void randomise (VondMurvAudioProcessor& p, int seed)
@@ -219,7 +198,7 @@ TEST (StateLoading, BlocksThatAreNotStateDocumentsChangeNothing)
     setPlain (p, "slot01_aperture_cutoff", 1234.0f);
     const auto before = write (p);
 
-    auto good = wrap (stateText ("vondStateVersion=\"24\"", param ("slot01_aperture_cutoff", "500.0")));
+    auto good = wrapState (stateText ("vondStateVersion=\"24\"", param ("slot01_aperture_cutoff", "500.0")));
     auto wrongMagic = good;
     static_cast<char*> (wrongMagic.getData())[0] = 'X';
     auto zeroLength = good;
@@ -237,9 +216,9 @@ TEST (StateLoading, BlocksThatAreNotStateDocumentsChangeNothing)
         { "invalid UTF-8", cutCharacter },
         { "wrong magic", wrongMagic },
         { "length 0", zeroLength },
-        { "unparseable", wrap ("<VondMurvState <PARAM") },
-        { "other root", wrap ("<VondMurvMidiMap>" + param ("slot01_aperture_cutoff", "500.0") + "</VondMurvMidiMap>") },
-        { "DOCTYPE", wrap ("<!DOCTYPE VondMurvState [<!ENTITY x \"500.0\">]>" + stateText ("", param ("slot01_aperture_cutoff", "&x;"))) },
+        { "unparseable", wrapState ("<VondMurvState <PARAM") },
+        { "other root", wrapState ("<VondMurvMidiMap>" + param ("slot01_aperture_cutoff", "500.0") + "</VondMurvMidiMap>") },
+        { "DOCTYPE", wrapState ("<!DOCTYPE VondMurvState [<!ENTITY x \"500.0\">]>" + stateText ("", param ("slot01_aperture_cutoff", "&x;"))) },
     };
 
     for (const auto& c : cases)
@@ -265,7 +244,7 @@ TEST (StateLoading, DocumentValuesAreRepairedNotRefused)
                           + param ("slot01_aperture_bias", "inf")
                           + param ("slot01_aperture_resonance", "0.3x")
                           + param ("slot01_aperture_cutoff", "800.0");
-    const auto blob = wrap (stateText ("vondStateVersion=\"24\" effectOrder=\"0,1,2,3,4,5,6,7,8,8\" slot03Type=\"99\" slot04Type=\"-4\" "
+    const auto blob = wrapState (stateText ("vondStateVersion=\"24\" effectOrder=\"0,1,2,3,4,5,6,7,8,8\" slot03Type=\"99\" slot04Type=\"-4\" "
                                        "limiterRandomLocked=\"1\" somethingElse=\"x\"",
                                        children));
     p.setStateInformation (blob.getData(), (int) blob.getSize());
@@ -297,7 +276,7 @@ TEST (StateLoading, EndsWithNoUndoHistoryAndNoSolo)
     p.soloSlot = 4;
     p.pannerLinkSuspendedDestinations.fill (300);
 
-    const auto blob = wrap (stateText ("vondStateVersion=\"24\"", param ("slot01_aperture_cutoff", "700.0")));
+    const auto blob = wrapState (stateText ("vondStateVersion=\"24\"", param ("slot01_aperture_cutoff", "700.0")));
     ASSERT_TRUE (p.loadPresetFromData (blob.getData(), (int) blob.getSize()));
     EXPECT_FALSE (p.undoManager.canUndo());
     EXPECT_FALSE (p.undoManager.canRedo());
@@ -309,7 +288,7 @@ TEST (StateLoading, EndsWithNoUndoHistoryAndNoSolo)
 
 TEST (StateLoading, EditorSizeIsClampedOnRestoreAndKeptByPresets)
 {
-    const auto blob = wrap (stateText ("vondStateVersion=\"24\" editorWidth=\"3000\" editorHeight=\"500\"", {}));
+    const auto blob = wrapState (stateText ("vondStateVersion=\"24\" editorWidth=\"3000\" editorHeight=\"500\"", {}));
     {
         VondMurvAudioProcessor p;
         p.setStateInformation (blob.getData(), (int) blob.getSize());
@@ -326,7 +305,7 @@ TEST (StateLoading, EditorSizeIsClampedOnRestoreAndKeptByPresets)
     }
     {
         VondMurvAudioProcessor p;
-        const auto onlyWidth = wrap (stateText ("editorWidth=\"1500\"", {}));
+        const auto onlyWidth = wrapState (stateText ("editorWidth=\"1500\"", {}));
         p.setStateInformation (onlyWidth.getData(), (int) onlyWidth.getSize());
         EXPECT_EQ (p.editorWidth.load(), 0);
     }
@@ -344,7 +323,7 @@ TEST (StateLoading, MidiPoliciesDecideWhoseAssignmentsStay)
         source.setMidiCcSlot (0, slot);
         return write (source);
     }();
-    const auto withoutMappings = wrap (stateText ("vondStateVersion=\"24\"", {}));
+    const auto withoutMappings = wrapState (stateText ("vondStateVersion=\"24\"", {}));
 
     enum Expect { none, current, fromDocument };
     struct Case { const char* name; bool host, hasMappings, savesWithPresets, global; Expect expect; };

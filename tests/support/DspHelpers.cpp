@@ -183,4 +183,11 @@ void EffectHarness::process (juce::AudioBuffer<float>& buffer, int size)
     }
 }
 
+
+ChainRig::ChainRig()
+{
+    for (auto& amount : engine.slotOnAmount)
+        amount = 1.0f;
+    chain.setParameterState (&processor.tree);
+}
 } // namespace VondTest

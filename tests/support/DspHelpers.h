@@ -3,6 +3,7 @@
 // Signal helpers and a harness that runs one effect in one slot of a real parameter tree.
 
 #include "dsp/Effect.h"
+#include "dsp/EffectChain.h"
 #include "processor/ModulationEngine.h"
 #include "support/BusySettings.h"
 #include "support/TestHelpers.h"
@@ -60,5 +61,15 @@ public:
     double sampleRate;
     int blockSize;
     int slot;
+};
+
+// The whole ten-slot chain on a real parameter tree, with every slot fully switched on.
+struct ChainRig
+{
+    ChainRig();
+
+    LayoutProcessor processor;
+    VondModulation::Engine engine;
+    EffectChain chain;
 };
 } // namespace VondTest

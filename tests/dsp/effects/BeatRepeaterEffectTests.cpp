@@ -195,13 +195,10 @@ TEST (BeatRepeaterEffect, OnsetsRetriggerByDrawsFromTheFixedSeed)
 
 TEST (BeatRepeaterEffect, StandaloneChainWithTheTransportStoppedIsDry)
 {
-    VondTest::LayoutProcessor processor;
-    VondModulation::Engine engine;
-    for (auto& amount : engine.slotOnAmount)
-        amount = 1.0f;
-
-    EffectChain chain;
-    chain.setParameterState (&processor.tree);
+    VondTest::ChainRig rig;
+    auto& processor = rig.processor;
+    auto& engine = rig.engine;
+    auto& chain = rig.chain;
     constexpr int slot = 5;
     chain.setSlotType (slot, Type::beatRepeater);
     chain.prepare (48000.0, 256);

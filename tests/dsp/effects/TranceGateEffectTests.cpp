@@ -218,13 +218,10 @@ TEST (TranceGateEffect, StepLengthTakesBothGateAndStepLengthOffsets)
 
 TEST (TranceGateEffect, TheChainsTempoAndTransportDriveTheClock)
 {
-    VondTest::LayoutProcessor processor;
-    VondModulation::Engine engine;
-    for (auto& amount : engine.slotOnAmount)
-        amount = 1.0f;
-
-    EffectChain chain;
-    chain.setParameterState (&processor.tree);
+    VondTest::ChainRig rig;
+    auto& processor = rig.processor;
+    auto& engine = rig.engine;
+    auto& chain = rig.chain;
     constexpr int slot = 2;
     chain.setSlotType (slot, Type::tranceGate);
     chain.prepare (48000.0, 256);
