@@ -3,7 +3,7 @@
 
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterLayout.h"
-#include "processor/ModulationEngine.h"
+#include "modulation/ModulationEngine.h"
 #include "support/DspHelpers.h"
 
 #include <benchmark/benchmark.h>

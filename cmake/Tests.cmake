@@ -27,7 +27,7 @@ function(vond_add_test_suite name)
 endfunction()
 
 # Everything that needs no display; interface tests get a suite of their own.
-vond_add_test_suite(vondmurv-tests parameters dsp processor random midi update cli presets validation)
+vond_add_test_suite(vondmurv-tests parameters dsp xml modulation processor random midi update cli presets validation)
 
 # Threads hammering the effect chain; scripts/test also runs it built with ThreadSanitizer.
 vond_add_test_suite(vondmurv-stress-tests stress)

@@ -8,7 +8,7 @@
 #include "parameters/SlotIds.h"
 #include "presets/PresetFiles.h"
 #include "processor/PluginProcessor.h"
-#include "processor/SafeXml.h"
+#include "xml/SafeXml.h"
 #include "random/Profile.h"
 #include "support/TemporaryHome.h"
 

@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "processor/SafeXml.h"
+#include "xml/SafeXml.h"
 #include "theme/ColourRecall.h"
 
 #include <cmath>

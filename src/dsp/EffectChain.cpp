@@ -1,7 +1,7 @@
 #include "dsp/EffectChain.h"
 
 #include "parameters/SlotIds.h"
-#include "processor/ModulationEngine.h"
+#include "modulation/ModulationEngine.h"
 
 #include <algorithm>
 #include <cmath>

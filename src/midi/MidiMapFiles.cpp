@@ -1,6 +1,6 @@
 #include "midi/MidiMapFiles.h"
 
-#include "processor/SafeXml.h"
+#include "xml/SafeXml.h"
 
 namespace VondMidiCc
 {

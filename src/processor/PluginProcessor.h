@@ -5,7 +5,7 @@
 #include "midi/MidiLearnClient.h"
 #include "midi/MidiMapFiles.h"
 #include "parameters/EffectCatalogue.h"
-#include "processor/ModulationEngine.h"
+#include "modulation/ModulationEngine.h"
 #include "processor/RealtimeAttributes.h"
 #include "random/Profile.h"
 #include "update/UpdateService.h"

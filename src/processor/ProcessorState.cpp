@@ -4,7 +4,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "parameters/SlotIds.h"
-#include "processor/SafeXml.h"
+#include "xml/SafeXml.h"
 #include "processor/StateMigrations.h"
 #include "theme/ColourRecall.h"
 

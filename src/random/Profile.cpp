@@ -1,6 +1,6 @@
 #include "random/Profile.h"
 
-#include "processor/SafeXml.h"
+#include "xml/SafeXml.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "theme/ColourRecall.h"
 
-#include "processor/SafeXml.h"
+#include "xml/SafeXml.h"
 
 #include <juce_events/juce_events.h>
 

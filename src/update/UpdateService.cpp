@@ -1,6 +1,6 @@
 #include "update/UpdateService.h"
 
-#include "processor/SafeXml.h"
+#include "xml/SafeXml.h"
 
 #include <condition_variable>
 #include <limits>

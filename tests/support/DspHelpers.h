@@ -4,7 +4,7 @@
 
 #include "dsp/Effect.h"
 #include "dsp/EffectChain.h"
-#include "processor/ModulationEngine.h"
+#include "modulation/ModulationEngine.h"
 #include "support/BusySettings.h"
 #include "support/TestHelpers.h"
 

@@ -3,7 +3,7 @@
 #include "dsp/engines/TempoGuard.h"
 #include "parameters/Destinations.h"
 #include "parameters/SlotIds.h"
-#include "processor/ModulationEngine.h"
+#include "modulation/ModulationEngine.h"
 
 #include <algorithm>
 #include <cmath>

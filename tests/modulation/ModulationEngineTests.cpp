@@ -1,4 +1,4 @@
-#include "processor/ModulationEngine.h"
+#include "modulation/ModulationEngine.h"
 
 #include "support/AllocationCounter.h"
 #include "support/DspHelpers.h"

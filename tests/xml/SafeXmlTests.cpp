@@ -1,6 +1,6 @@
 // The shared XML reader: bounded reads, no DTD, no deep recursion.
 
-#include "processor/SafeXml.h"
+#include "xml/SafeXml.h"
 
 #include <gtest/gtest.h>
 

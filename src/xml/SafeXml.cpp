@@ -1,4 +1,4 @@
-#include "processor/SafeXml.h"
+#include "xml/SafeXml.h"
 
 #include <cctype>
 #include <filesystem>
