@@ -1,5 +1,6 @@
 # The headless harness. Its commands live in a library so the tests can run them too.
 add_library(vond_cli STATIC
+    "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/CliFiles.cpp"
     "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Render.cpp"
     "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/State.cpp"
     "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Bank.cpp")

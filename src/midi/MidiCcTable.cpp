@@ -1,6 +1,7 @@
 #include "midi/MidiCcTable.h"
 
 #include "midi/MidiMapFiles.h"
+#include "xml/Fields.h"
 
 #include <bit>
 #include <cmath>
@@ -20,31 +21,21 @@ const juce::Identifier indexKey { "index" }, ccKey { "cc" }, channelKey { "chann
 constexpr std::uint64_t ccMask = 0xFF, channelMask = 0x1F, targetMask = 0xFFFFFF;
 constexpr std::uint64_t invertBit = 1u << 13, pickupBit = 1u << 14, enabledBit = 1u << 15;
 
-// Stored data is outside input: numbers of any size or kind become an int without overflow.
+// Stored data is outside input: an integer of any size or kind becomes an int without
+// overflow; a field that is no integer ("nan", "1e9", "7x") reads as the fallback.
 int readInt (const juce::var& value, int fallback)
 {
-    constexpr auto lowest = static_cast<juce::int64> (std::numeric_limits<int>::lowest());
-    constexpr auto highest = static_cast<juce::int64> (std::numeric_limits<int>::max());
-
-    if (value.isVoid() || value.isUndefined())
-        return fallback;
-    if (value.isString())
-        return static_cast<int> (juce::jlimit (lowest, highest, value.toString().trim().getLargeIntValue()));
-    if (value.isDouble())
-    {
-        const double d = value;
-        if (! std::isfinite (d))
-            return fallback;
-        return static_cast<int> (juce::jlimit ((double) lowest, (double) highest, d));
-    }
-    if (value.isInt() || value.isInt64() || value.isBool())
-        return static_cast<int> (juce::jlimit (lowest, highest, static_cast<juce::int64> (value)));
-    return fallback;
+    return VondXml::readInteger (value, std::numeric_limits<int>::lowest(), std::numeric_limits<int>::max()).value_or (fallback);
 }
 
 bool readBool (const juce::ValueTree& node, const juce::Identifier& key, bool fallback)
 {
-    return node.hasProperty (key) ? static_cast<bool> (node.getProperty (key)) : fallback;
+    const auto& value = node.getProperty (key);
+    if (value.isString() && (value.toString().trim().equalsIgnoreCase ("true") || value.toString().trim().equalsIgnoreCase ("false")))
+        return value.toString().trim().equalsIgnoreCase ("true");
+    if (const auto number = VondXml::readInteger (value, 0, 1))
+        return *number != 0;
+    return fallback;
 }
 } // namespace
 

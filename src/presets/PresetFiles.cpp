@@ -1,6 +1,7 @@
 #include "presets/PresetFiles.h"
 
 #include "processor/PluginProcessor.h"
+#include "xml/SafeXml.h"
 
 #include <algorithm>
 
@@ -64,15 +65,11 @@ std::vector<juce::File> listUserPresets (const juce::File& folder)
 bool readUserPreset (const juce::File& file, juce::MemoryBlock& destination)
 {
     destination.reset();
-    if (! file.existsAsFile() || file.getSize() < 1 || file.getSize() > maxPresetFileBytes)
+    auto data = VondXml::readBytes (file, (std::size_t) maxPresetFileBytes);
+    if (! data || data->getSize() == 0)
         return false;
-
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return false;
-    // Read at most one byte past the cap, so a file that grew after the size check is refused.
-    stream.readIntoMemoryBlock (destination, maxPresetFileBytes + 1);
-    return destination.getSize() > 0 && (juce::int64) destination.getSize() <= maxPresetFileBytes;
+    destination = std::move (*data);
+    return true;
 }
 
 bool loadUserPreset (VondMurvAudioProcessor& processor, const juce::File& file)
@@ -100,7 +97,14 @@ juce::String cleanPresetName (const juce::String& typed)
         cleaned = cleaned.replace ("__", "_");
     if (cleaned.isEmpty())
         cleaned = defaultName;
-    return cleaned.substring (0, maxNameLength);
+    cleaned = cleaned.substring (0, maxNameLength);
+
+    // A file name holds at most 255 bytes: the name is cut at a character boundary so that it
+    // fits together with the extension.
+    const auto maxNameBytes = (size_t) (255 - fileExtension.getNumBytesAsUTF8());
+    while (cleaned.getNumBytesAsUTF8() > maxNameBytes)
+        cleaned = cleaned.dropLastCharacters (1);
+    return cleaned;
 }
 
 juce::File presetFileFor (const juce::File& folder, const juce::String& typedName)
@@ -140,7 +144,7 @@ SaveResult saveUserPreset (VondMurvAudioProcessor& processor, const juce::File& 
         juce::AudioProcessor::copyXmlToBinary (*xml, blob);
     }
 
-    if (! folder.createDirectory() || result.file.isDirectory() || ! result.file.replaceWithData (blob.getData(), blob.getSize()))
+    if (! folder.createDirectory() || result.file.isDirectory() || ! VondXml::replaceFile (result.file, blob.getData(), blob.getSize()))
         return failed();
 
     result.outcome = SaveResult::saved;

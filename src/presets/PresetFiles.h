@@ -35,7 +35,8 @@ bool readUserPreset (const juce::File& file, juce::MemoryBlock& destination);
 // Reads the file and loads it as a preset; false, changing nothing, when that fails.
 bool loadUserPreset (VondMurvAudioProcessor& processor, const juce::File& file);
 
-// The typed name made safe for one plain file name (at most 96 characters, never empty).
+// The typed name made safe for one plain file name (at most 96 characters, and few enough
+// UTF-8 bytes that name and extension fit a 255-byte file name; never empty).
 juce::String cleanPresetName (const juce::String& typed);
 
 // The file a typed name saves to: always directly inside the folder.

@@ -127,12 +127,22 @@ public:
     void notifyMidiLearnClients (int parameterIndex);
 
     //==============================================================================
+    // Relaxed atomics: the interface reads entries while the audio thread writes the next ones.
     struct SourceRingEntry
     {
-        float values[9] {};   // LFO 1..6, Displace, Affect, Alter
-        std::int32_t numSamples = 0;
+        std::array<std::atomic<float>, 9> values {};   // LFO 1..6, Displace, Affect, Alter
+        std::atomic<std::int32_t> numSamples { 0 };
     };
     static constexpr std::uint32_t modSourceRingSize = 2048;
+
+    // The write index runs on through 2^32 and wraps; the ring size divides 2^32, so the entry
+    // of an index and the count of entries between two indices stay right across the wrap.
+    static constexpr std::uint32_t sourceRingEntry (std::uint32_t index) noexcept { return index % modSourceRingSize; }
+    // The entries written after readIndex that are still in the ring (the newest ones).
+    static constexpr std::uint32_t sourceRingNewEntries (std::uint32_t writeIndex, std::uint32_t readIndex) noexcept
+    {
+        return std::min (writeIndex - readIndex, modSourceRingSize);
+    }
 
     std::array<std::uint8_t, 4> hueSliderModes {};
     int fadeRemaining = 0;

@@ -19,6 +19,23 @@ void multiply (juce::AudioBuffer<float>& buffer, float gain) noexcept
         juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gain, buffer.getNumSamples());
 }
 
+// Far above full scale (+60 dBFS): no normal signal comes near it, but a sound pushed to the
+// float maximum, whose output gain would make it infinite, stays finite.
+constexpr float outputCeiling = 1000.0f;
+
+// Everything is kept within the ceiling (an infinity becomes the ceiling), and a NaN becomes 0.
+void keepFinite (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.hasBeenCleared())
+        return;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto* data = buffer.getWritePointer (c);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            data[i] = std::isnan (data[i]) ? 0.0f : juce::jlimit (-outputCeiling, outputCeiling, data[i]);
+    }
+}
+
 bool isOn (const std::atomic<float>* value) noexcept
 {
     return value != nullptr && value->load (std::memory_order_relaxed) >= 0.5f;
@@ -241,6 +258,7 @@ void VondMurvAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const float outputDb = modulationEngine.apply (apvts, "outputDb", VondModulation::destinationOutput);
     if (std::abs (outputDb) > 1.0e-7f)
         multiply (buffer, dbToGain (outputDb));
+    keepFinite (buffer);
 
     applyLimiter (buffer);
 
@@ -259,9 +277,9 @@ void VondMurvAudioProcessor::writeSourceRing (int numSamples) noexcept
         return;
 
     const auto index = modSourceRingWriteIndex.load (std::memory_order_relaxed);
-    auto& entry = modSourceRing[index % modSourceRingSize];
+    auto& entry = modSourceRing[sourceRingEntry (index)];
     for (int i = 0; i < VondParameters::numInternalSources; ++i)
-        entry.values[i] = modulationEngine.sources[i + 1];
-    entry.numSamples = numSamples;
+        entry.values[(size_t) i].store (modulationEngine.sources[i + 1], std::memory_order_relaxed);
+    entry.numSamples.store (numSamples, std::memory_order_relaxed);
     modSourceRingWriteIndex.store (index + 1, std::memory_order_release);
 }

@@ -6,29 +6,11 @@
 #include "parameters/Destinations.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/SlotIds.h"
+#include "xml/Fields.h"
 
 namespace
 {
 constexpr std::array<int, 10> identityOrder { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
-
-// A decimal integer prefix: optional sign, then the leading digits; no digits read as 0.
-int leadingInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = (*p == '-');
-        ++p;
-    }
-    long long value = 0;
-    while (p.isDigit() && value < 1000000)
-    {
-        value = value * 10 + (*p - '0');
-        ++p;
-    }
-    return (int) (negative ? -value : value);
-}
 
 // Sets a parameter to a plain value as one change gesture, only when it moves by more than 1e-7.
 void gestureWrite (juce::RangedAudioParameter* parameter, float plainValue)
@@ -66,11 +48,11 @@ std::array<int, 10> VondMurvAudioProcessor::orderFromString (const juce::String&
     bool seen[10] {};
     for (int i = 0; i < 10; ++i)
     {
-        const int slot = leadingInteger (pieces[i]);
-        if (slot < 0 || slot > 9 || seen[slot])
+        const auto slot = VondXml::parseInteger (pieces[i]);
+        if (! slot || *slot < 0 || *slot > 9 || seen[*slot])
             return identityOrder;
-        seen[slot] = true;
-        order[(size_t) i] = slot;
+        seen[*slot] = true;
+        order[(size_t) i] = (int) *slot;
     }
     return order;
 }

@@ -4,26 +4,18 @@
 #include "processor/PluginProcessor.h"
 
 #include "parameters/SlotIds.h"
+#include "xml/Fields.h"
 #include "xml/SafeXml.h"
 #include "processor/StateMigrations.h"
 #include "theme/ColourRecall.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
 constexpr std::array<int, 10> identityOrder { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
 constexpr juce::uint32 stateMagic = 0x21324356;   // "VC2!" read as a little-endian u32
-
-// A PARAM value is taken only as a whole finite number; anything else leaves the default.
-bool isFiniteNumber (const juce::String& text)
-{
-    auto p = text.trim().getCharPointer();
-    if (p.isEmpty())
-        return false;
-    const auto value = juce::CharacterFunctions::readDoubleValue (p);
-    return p.isEmpty() && std::isfinite (value);
-}
 
 } // namespace
 
@@ -91,16 +83,19 @@ std::unique_ptr<juce::XmlElement> VondMurvAudioProcessor::openStateBlob (const v
     if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
         return nullptr;
 
+    // The wrapper's length is a positive 32-bit signed value.
     const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length == 0)
+    if (length == 0 || length > (juce::uint32) std::numeric_limits<int>::max())
         return nullptr;
 
-    // The framework keeps invalid UTF-8 in a string as it is, and its parser then reads past the
-    // end of a cut-off sequence: such text is no state document.
-    const auto textBytes = std::min<juce::uint32> ((juce::uint32) (sizeInBytes - 8), length);
-    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, (int) textBytes))
-        return nullptr;
-    return VondXml::parseText (juce::String::fromUTF8 (bytes + 8, (int) textBytes));
+    // A writer may count the closing NUL in the length; any other NUL, and text that is not
+    // valid UTF-8, make the blob no state document.
+    auto textBytes = std::min<std::size_t> ((std::size_t) sizeInBytes - 8, length);
+    while (textBytes > 0 && bytes[8 + textBytes - 1] == 0)
+        --textBytes;
+    if (const auto text = VondXml::textFromData (bytes + 8, textBytes))
+        return VondXml::parseText (*text);
+    return nullptr;
 }
 
 void VondMurvAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -153,8 +148,13 @@ void VondMurvAudioProcessor::applyStateXml (const juce::XmlElement& document, Mi
 
     if (tree.hasProperty ("editorWidth") && tree.hasProperty ("editorHeight"))
     {
-        editorWidth.store (juce::jlimit (1220, 2200, (int) tree.getProperty ("editorWidth")));
-        editorHeight.store (juce::jlimit (760, 1500, (int) tree.getProperty ("editorHeight")));
+        const auto width = VondXml::readInteger (tree.getProperty ("editorWidth"), 1220, 2200);
+        const auto height = VondXml::readInteger (tree.getProperty ("editorHeight"), 760, 1500);
+        if (width && height)
+        {
+            editorWidth.store (*width);
+            editorHeight.store (*height);
+        }
         tree.removeProperty ("editorWidth", nullptr);
         tree.removeProperty ("editorHeight", nullptr);
     }
@@ -165,7 +165,10 @@ void VondMurvAudioProcessor::applyStateXml (const juce::XmlElement& document, Mi
 
     std::array<VondEffects::Type, 10> types {};
     for (int slot = 0; slot < VondEffects::numSlots; ++slot)
-        types[(size_t) slot] = VondEffects::clampType ((int) tree.getProperty (VondEffects::slotTypeIdRef (slot), slot));
+    {
+        const auto type = VondXml::readInteger (tree.getProperty (VondEffects::slotTypeIdRef (slot)), 0, VondEffects::numTypes - 1);
+        types[(size_t) slot] = VondEffects::clampType (type.value_or (slot));
+    }
 
     VondStateMigrations::migrateTuneDepths (tree, version, types);
 
@@ -182,15 +185,16 @@ void VondMurvAudioProcessor::applyStateXml (const juce::XmlElement& document, Mi
         }
     }
 
+    // Only PARAM children with a whole finite number are taken; anything else leaves the default.
     for (const auto& child : tree)
     {
+        if (! child.hasType ("PARAM"))
+            continue;
         const auto found = childrenById.find (child.getProperty ("id").toString());
-        if (found == childrenById.end() || ! child.hasProperty ("value"))
+        if (found == childrenById.end())
             continue;
-        const auto& value = child.getProperty ("value");
-        if (! isFiniteNumber (value.toString()))
-            continue;
-        found->second.setProperty ("value", value, nullptr);
+        if (const auto value = VondXml::readNumber (child.getProperty ("value")))
+            found->second.setProperty ("value", *value, nullptr);
     }
 
     copy.setProperty ("effectOrder", orderToString (order), nullptr);

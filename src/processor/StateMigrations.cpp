@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterIds.h"
 #include "parameters/SlotIds.h"
+#include "xml/Fields.h"
 
 #include <cmath>
 
@@ -67,10 +68,11 @@ constexpr int keysPerSlot = 65;
 
 double readValue (const juce::ValueTree& param, double fallback)
 {
-    return param.hasProperty ("value") ? param.getProperty ("value").toString().getDoubleValue() : fallback;
+    return VondXml::readNumber (param.getProperty ("value")).value_or (fallback);
 }
 
-int rounded (double value) { return (int) std::nearbyint (value); }   // halves to even
+// Halves to even; a value far outside any index reads as the nearest end of a wide range.
+int rounded (double value) { return (int) std::nearbyint (juce::jlimit (-1.0e9, 1.0e9, value)); }
 
 void setParam (juce::ValueTree& tree, const juce::String& id, double value)
 {

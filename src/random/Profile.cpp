@@ -1,5 +1,6 @@
 #include "random/Profile.h"
 
+#include "xml/Fields.h"
 #include "xml/SafeXml.h"
 
 #include <cmath>
@@ -11,27 +12,12 @@ const juce::Identifier profileType { "VondMurvRandomisationProfile" };
 
 namespace
 {
-// The framework's conversion of a property to a number, except that anything that is not a
-// finite number reads as 0: "nan" or "inf" in a file must never reach a parameter.
-double readNumber (const juce::var& value)
+// A stored number clamped to its range; a field that is no finite number ("nan", "0.5x") is
+// skipped and the value keeps what it had.
+void readClamped (const juce::var& stored, float& value, float lower, float upper)
 {
-    const double number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
-    return std::isfinite (number) ? number : 0.0;
-}
-
-int readInteger (const juce::var& value)
-{
-    if (value.isString())
-        return value.toString().getIntValue();
-
-    const double number = readNumber (value);
-    constexpr double lowest = std::numeric_limits<int>::lowest(), highest = std::numeric_limits<int>::max();
-    return static_cast<int> (juce::jlimit (lowest, highest, number));
-}
-
-float readClamped (const juce::var& value, float lower, float upper)
-{
-    return static_cast<float> (juce::jlimit (static_cast<double> (lower), static_cast<double> (upper), readNumber (value)));
+    if (const auto number = VondXml::readNumber (stored))
+        value = static_cast<float> (juce::jlimit (static_cast<double> (lower), static_cast<double> (upper), *number));
 }
 
 template <std::size_t N>
@@ -47,15 +33,13 @@ void readArray (const juce::ValueTree& tree, const char* prefix, std::array<floa
     for (std::size_t i = 0; i < N; ++i)
     {
         const juce::Identifier key (juce::String (prefix) + juce::String ((int) i));
-        if (tree.hasProperty (key))
-            values[i] = readClamped (tree.getProperty (key), lower, upper);
+        readClamped (tree.getProperty (key), values[i], lower, upper);
     }
 }
 
 void readSingle (const juce::ValueTree& tree, const char* key, float& value)
 {
-    if (tree.hasProperty (key))
-        value = readClamped (tree.getProperty (key), 0.0f, 1.0f);
+    readClamped (tree.getProperty (key), value, 0.0f, 1.0f);
 }
 
 juce::File vondAppDataFolder()
@@ -101,7 +85,7 @@ void Profile::fromValueTree (const juce::ValueTree& tree)
     if (! tree.isValid())
         return;
 
-    const bool migrate = ! tree.hasProperty ("version") || readInteger (tree.getProperty ("version")) < currentFormatVersion;
+    const bool migrate = ! tree.hasProperty ("version") || VondXml::readInteger (tree.getProperty ("version"), 0, currentFormatVersion).value_or (0) < currentFormatVersion;
 
     setDefaults();
     readArray (tree, "orderBias", orderBias, -1.0f, 1.0f);

@@ -1,5 +1,6 @@
 #include "theme/ColourRecall.h"
 
+#include "xml/Fields.h"
 #include "xml/SafeXml.h"
 
 #include <juce_events/juce_events.h>
@@ -27,8 +28,8 @@ namespace
 // that is no finite number gives the default.
 float readClamped (const juce::XmlElement& settings, const juce::String& name, float fallback, float low, float high)
 {
-    const double value = settings.getDoubleAttribute (name, fallback);
-    return std::isfinite (value) ? (float) juce::jlimit ((double) low, (double) high, value) : fallback;
+    const auto value = VondXml::parseNumber (settings.getStringAttribute (name));
+    return value ? (float) juce::jlimit ((double) low, (double) high, *value) : fallback;
 }
 } // namespace
 
@@ -84,19 +85,21 @@ std::optional<Colours> parseHueList (const juce::String& text)
     tokens.addTokens (text, ",", {});
     if (tokens.size() != 4 && tokens.size() != 8)
         return std::nullopt;
-    for (auto& token : tokens)
+    std::array<double, 8> values {};
+    for (int i = 0; i < tokens.size(); ++i)
     {
-        token = token.trim();
-        if (! token.containsOnly ("0123456789.-"))
+        const auto value = VondXml::parseNumber (tokens[i]);
+        if (! value)
             return std::nullopt;
+        values[(size_t) i] = *value;
     }
 
     Colours colours;
-    for (int k = 0; k < 4; ++k)
+    for (size_t k = 0; k < 4; ++k)
     {
-        colours.hues[(size_t) k] = juce::jlimit (0.0f, 360.0f, tokens[k].getFloatValue());
+        colours.hues[k] = (float) juce::jlimit (0.0, 360.0, values[k]);
         if (tokens.size() == 8)
-            colours.gains[(size_t) k] = juce::jlimit (0.0f, 2.0f, tokens[4 + k].getFloatValue());
+            colours.gains[k] = (float) juce::jlimit (0.0, 2.0, values[4 + k]);
     }
     return colours;
 }

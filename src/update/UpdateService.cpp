@@ -55,7 +55,9 @@ bool hasHostAfter (const juce::String& text, int prefixLength)
 // The framework's JSON parser recurses once per level of nesting, and gathers a number's
 // integer digits into a 64-bit integer and its exponent digits into an int without a bound. So
 // text that nests deeper than the limit, or has a number with more integer or exponent digits
-// than those hold, is not handed to it. Strings are skipped with their escapes.
+// than those hold, is not handed to it. Its number reader also takes the character after a '-'
+// as a digit without looking, stepping over the end of the text: a '-' must be followed by a
+// digit (blanks between allowed, as the parser skips them). Strings are skipped with their escapes.
 constexpr int maxJsonIntegerDigits = 18;
 constexpr int maxJsonExponentDigits = 8;
 
@@ -108,6 +110,9 @@ bool jsonIsSafeToParse (const juce::String& text, int nestingLimit)
             continue;
         number = Number::none;
 
+        if (c == '-' && ! (p + 1).findEndOfWhitespace().isDigit())
+            return false;
+
         if (c == '"')
             inString = true;
         else if (c == '[' || c == '{')
@@ -123,9 +128,12 @@ bool jsonIsSafeToParse (const juce::String& text, int nestingLimit)
 
 juce::var parseJsonBounded (const juce::String& text)
 {
-    if (! jsonIsSafeToParse (text, maxManifestNesting))
+    // A juce::String made from raw bytes may hold more after a NUL: what is parsed is exactly
+    // the text checked, which ends at the NUL.
+    const juce::String checked (text.toRawUTF8());
+    if (! jsonIsSafeToParse (checked, maxManifestNesting))
         return {};
-    return juce::JSON::parse (text);
+    return juce::JSON::parse (checked);
 }
 } // namespace
 
@@ -482,7 +490,8 @@ Service::FetchResult Service::fetchManifest (Clock::time_point deadline)
         if (stream.isError())
             return {};
 
-        return { Kind::ok, juce::String::createStringFromData (data.getData(), (int) data.getSize()) };
+        // Text with a NUL or invalid UTF-8 is no manifest: it evaluates as an unknown format.
+        return { Kind::ok, VondXml::textFromData (data.getData(), data.getSize()).value_or (juce::String()) };
     }
     return {};
 }

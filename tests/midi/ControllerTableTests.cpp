@@ -124,6 +124,8 @@ TEST (ControllerTable, SyncReadsStateAsOutsideInput)
     add (32, 5, 1, "inputDb");           // outside the table
     add ("1e12", 5, 1, "inputDb");       // absurd index
     add (5, 1.0e30, 2, "limiterAmount"); // huge number clamps to pitch bend
+    add (6, "nan", 1, "inputDb");        // a controller that does not read: empty
+    add (7, "7x", 1, "inputDb");         // likewise
     rig.state().appendChild (mappings, nullptr);
 
     t.armMidiLearn (rig.index ("inputDb"), 9);
@@ -132,7 +134,7 @@ TEST (ControllerTable, SyncReadsStateAsOutsideInput)
     EXPECT_EQ (t.getSlot (0), Slot ({ 10, 16, rig.index ("inputDb"), false, true, true }));
     EXPECT_EQ (t.getSlot (1), Slot ({ 128, 0, rig.index ("outputDb"), false, true, true }));
     EXPECT_EQ (t.getSlot (5).cc, 128);
-    for (int i : { 2, 3, 4, 6, 31 })
+    for (int i : { 2, 3, 4, 6, 7, 31 })
         EXPECT_EQ (t.midiCcTable[(size_t) i].load(), VondMidiCc::emptyWord) << i;
     EXPECT_EQ (t.midiCcAssignedCount.load(), 3);
     EXPECT_EQ (t.midiCcVersion.load(), 1u);

@@ -106,6 +106,17 @@ TEST (PresetNames, CleanedNamesAreOnePlainFileInTheFolder)
     EXPECT_EQ (cleanPresetName (juce::String::repeatedString ("x", 120)).length(), 96);
     const auto wide = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 96);
     EXPECT_EQ (cleanPresetName (wide), wide);
+
+    // A file name holds 255 bytes: 96 three-byte characters are cut, at a character boundary,
+    // to what fits with the extension, and such a preset saves.
+    const auto widest = juce::String ("a") + juce::String::repeatedString (juce::String::fromUTF8 ("\xe8\xaa\x9e"), 95);
+    const auto cut = cleanPresetName (widest);
+    EXPECT_EQ (cut, widest.substring (0, 82));
+    EXPECT_LE (cut.getNumBytesAsUTF8() + fileExtension.getNumBytesAsUTF8(), 255u);
+    VondMurvAudioProcessor p;
+    const auto saved = saveUserPreset (p, temp.folder, widest, false);
+    EXPECT_EQ (saved.outcome, SaveResult::saved) << saved.message;
+    EXPECT_TRUE (saved.file.existsAsFile());
 }
 
 TEST (UserPresets, ListingIsNaturalOrderOfPresetFilesOnly)

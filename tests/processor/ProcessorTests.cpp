@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -105,7 +106,10 @@ TEST (Processor, OrderText)
         { "0,1,2,3,4,5,6,7,8,10", identity },
         { "", identity },
         { "x,1,2,3,4,5,6,7,8,9", identity },
-        { "3x,1,2,0,4,5,6,7,8,9", { 3, 1, 2, 0, 4, 5, 6, 7, 8, 9 } },
+        // Each entry is read whole: a slot with anything after its digits makes no order.
+        { "3x,1,2,0,4,5,6,7,8,9", identity },
+        { "9,8,7,6,5,4,3,2,1,0e0", identity },
+        { "3,1,2,0,4,5,6,7,8,9", { 3, 1, 2, 0, 4, 5, 6, 7, 8, 9 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (P::orderFromString (c.text), c.expected) << "'" << c.text << "'";
@@ -274,6 +278,50 @@ TEST (Processor, GainsAndBypasses)
     buffer = input;
     pp.run (buffer);
     EXPECT_TRUE (VondTest::bitExactSilence (buffer));
+}
+
+TEST (Processor, OutputStaysFiniteWhenTheOutputGainWouldOverflow)
+{
+    // Every slot dry, so the limiter is off by its wet rule: only the output gain acts.
+    PreparedProcessor pp;
+    setPlain (pp.processor, "outputDb", 12.0f);
+    juce::AudioBuffer<float> buffer (2, pp.blockSize);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < pp.blockSize; ++i)
+            buffer.setSample (c, i, (i % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::max() * 0.9f);
+    pp.run (buffer);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < pp.blockSize; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << c << " " << i;
+    // Kept loud (far above full scale), not silenced.
+    EXPECT_GT (buffer.getSample (0, 100), 1.0f);
+    EXPECT_LT (buffer.getSample (0, 101), -1.0f);
+}
+
+TEST (Processor, SourceRingIndexWrapsPast32Bits)
+{
+    using P = VondMurvAudioProcessor;
+    constexpr std::uint32_t last = std::numeric_limits<std::uint32_t>::max();
+    EXPECT_EQ (P::sourceRingEntry (last), P::modSourceRingSize - 1);
+    EXPECT_EQ (P::sourceRingEntry (last + 1u), 0u);
+    EXPECT_EQ (P::sourceRingNewEntries (2u, last - 1u), 4u);
+    EXPECT_EQ (P::sourceRingNewEntries (5u, 5u), 0u);
+    EXPECT_EQ (P::sourceRingNewEntries (100000u, 1u), P::modSourceRingSize);
+
+    // The block callback writes on through the wrap, entry after entry.
+    PreparedProcessor pp;
+    pp.processor.modSourceRingReaders.store (1);
+    pp.processor.modSourceRingWriteIndex.store (last - 1u);
+    for (const int n : { 64, 65, 66, 67 })
+    {
+        juce::AudioBuffer<float> buffer (2, n);
+        buffer.clear();
+        pp.run (buffer);
+    }
+    EXPECT_EQ (pp.processor.modSourceRingWriteIndex.load(), 2u);
+    const std::uint32_t indices[] { last - 1u, last, 0u, 1u };
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ (pp.processor.modSourceRing[P::sourceRingEntry (indices[k])].numSamples.load(), 64 + k) << k;
 }
 
 TEST (Processor, LimiterFollowsItsAmountOnlyWhenSomethingIsWet)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 using VondTest::setPlain;
@@ -210,9 +212,32 @@ TEST (StateLoading, BlocksThatAreNotStateDocumentsChangeNothing)
     const auto closing = (size_t) juce::String (static_cast<const char*> (good.getData()) + 8).lastIndexOf ("\"");
     static_cast<char*> (cutCharacter.getData())[8 + closing - 1] = (char) 0xf0;
 
+    // The wrapper's length is a positive signed 32-bit value.
+    auto negativeLength = good;
+    static_cast<unsigned char*> (negativeLength.getData())[7] = 0x80;
+
+    // What follows a NUL would be parsed unchecked by the framework's parser.
+    const auto withNul = [] (const char* before, const char* after)
+    {
+        juce::MemoryBlock text (before, std::strlen (before));
+        text.append ("", 1);
+        text.append (after, std::strlen (after));
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getSize());
+        out << text;
+        out.writeByte (0);
+        return blob;
+    };
+
     struct Case { const char* name; juce::MemoryBlock blob; };
     const Case cases[] {
         { "8 bytes", juce::MemoryBlock (good.getData(), 8) },
+        { "length 0x80000000", negativeLength },
+        { "NUL before more text", withNul ("<VondMurvState vondStateVersion=\"24\"/>", "<PARAM id=\"slot01_aperture_cutoff\" value=\"500.0\"/>") },
+        { "NUL after a reference", withNul ("<VondMurvState a=\"&#x", "\"><a><?pi?>text</a></VondMurvState>") },
+        { "reference at the end", wrapState ("<VondMurvState a=\"&#x") },
         { "invalid UTF-8", cutCharacter },
         { "wrong magic", wrongMagic },
         { "length 0", zeroLength },
@@ -228,6 +253,12 @@ TEST (StateLoading, BlocksThatAreNotStateDocumentsChangeNothing)
         EXPECT_TRUE (write (p) == before) << c.name;
     }
     EXPECT_FALSE (p.loadPresetFromData (nullptr, 100));
+
+    // A length that also counts the closing NUL still reads.
+    auto countedNul = good;
+    static_cast<unsigned char*> (countedNul.getData())[4] += 1;
+    EXPECT_TRUE (p.loadPresetFromData (countedNul.getData(), (int) countedNul.getSize()));
+    EXPECT_EQ (plain (p, "slot01_aperture_cutoff"), 500.0f);
 }
 
 TEST (StateLoading, DocumentValuesAreRepairedNotRefused)
@@ -243,22 +274,27 @@ TEST (StateLoading, DocumentValuesAreRepairedNotRefused)
                           + param ("slot01_aperture_mix", "nan")
                           + param ("slot01_aperture_bias", "inf")
                           + param ("slot01_aperture_resonance", "0.3x")
-                          + param ("slot01_aperture_cutoff", "800.0");
+                          + param ("slot01_aperture_cutoff", "800.0")
+                          + "<NOTPARAM id=\"slot02_comb_feedback\" value=\"0.1\"/>"
+                          + param ("slot02_comb_mix", "1e5e5");
     const auto blob = wrapState (stateText ("vondStateVersion=\"24\" effectOrder=\"0,1,2,3,4,5,6,7,8,8\" slot03Type=\"99\" slot04Type=\"-4\" "
+                                       "slot05Type=\"1e9\" slot06Type=\"3x\" "
                                        "limiterRandomLocked=\"1\" somethingElse=\"x\"",
                                        children));
     p.setStateInformation (blob.getData(), (int) blob.getSize());
 
     EXPECT_EQ (plain (p, "slot01_aperture_cutoff"), 800.0f) << "the later of two children with one id wins";
     for (const auto* id : { "slot02_comb_feedback", "slot01_aperture_drive", "slot01_aperture_mix", "slot01_aperture_bias",
-                            "slot01_aperture_resonance" })
+                            "slot01_aperture_resonance", "slot02_comb_mix" })
         EXPECT_EQ (plain (p, id), defaultOf (p, id)) << id;
 
     EXPECT_EQ (p.chainOrder(), (std::array<int, 10> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
     EXPECT_EQ (p.apvts.state.getProperty ("effectOrder").toString(), "0,1,2,3,4,5,6,7,8,9");
     EXPECT_EQ (p.chainSlotType (2), VondEffects::Type (23));
     EXPECT_EQ (p.chainSlotType (3), VondEffects::Type (0));
+    // A type that does not read whole keeps the slot's own default type.
     EXPECT_EQ (p.chainSlotType (4), VondEffects::Type (4));
+    EXPECT_EQ (p.chainSlotType (5), VondEffects::Type (5));
     EXPECT_TRUE (p.limiterLocked.load());
 
     EXPECT_FALSE (p.apvts.state.getChildWithProperty ("id", "noSuchParameter").isValid());

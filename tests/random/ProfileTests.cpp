@@ -105,28 +105,32 @@ TEST (Profile, ReadingTreesClampsMigratesAndIgnoresForeignKeys)
         size_t index;
         float expected;
     };
+    // A value that is no finite number is skipped: the key keeps its default.
+    constexpr float keepsDefault = -99.0f;
     const Case cases[] = {
         { "orderBias5", -3.0, nullptr, &Profile::orderBias, 5, -1.0f },
         { "allAmount0", 1.7, nullptr, &Profile::allAmount, 0, 1.0f },
         { "deepLeft2", -0.2, nullptr, &Profile::deepLeft, 2, 0.0f },
         { "deepLeft2", "0.5", nullptr, &Profile::deepLeft, 2, 0.5f },
-        { "deepLeft2", "not a number", nullptr, &Profile::deepLeft, 2, 0.0f },
-        // Non-finite values read as 0 rather than reaching a randomiser.
-        { "allPresence4", "nan", nullptr, &Profile::allPresence, 4, 0.0f },
-        { "allPresence4", "inf", nullptr, &Profile::allPresence, 4, 0.0f },
-        { "orderBias1", "-inf", nullptr, &Profile::orderBias, 1, 0.0f },
-        { "allAmount1", std::nan (""), nullptr, &Profile::allAmount, 1, 0.0f },
-        { "allAmount1", INFINITY, nullptr, &Profile::allAmount, 1, 0.0f },
+        { "deepLeft2", "not a number", nullptr, &Profile::deepLeft, 2, keepsDefault },
+        { "deepLeft2", "0.5x", nullptr, &Profile::deepLeft, 2, keepsDefault },
+        // Non-finite values never reach a randomiser.
+        { "allPresence4", "nan", nullptr, &Profile::allPresence, 4, keepsDefault },
+        { "allPresence4", "inf", nullptr, &Profile::allPresence, 4, keepsDefault },
+        { "orderBias1", "-inf", nullptr, &Profile::orderBias, 1, keepsDefault },
+        { "allAmount1", std::nan (""), nullptr, &Profile::allAmount, 1, keepsDefault },
+        { "allAmount1", INFINITY, nullptr, &Profile::allAmount, 1, keepsDefault },
         { "matrixRandomLeft", 2.0, &Profile::matrixRandomLeft, nullptr, 0, 1.0f },
-        { "matrixScrambleLeft", "nan", &Profile::matrixScrambleLeft, nullptr, 0, 0.0f },
+        { "matrixScrambleLeft", "nan", &Profile::matrixScrambleLeft, nullptr, 0, keepsDefault },
     };
+    const Profile defaults;
     for (const auto& c : cases)
     {
         auto tree = profileTree().setProperty ("version", 6, nullptr).setProperty (c.key, c.value, nullptr);
         Profile read;
         read.fromValueTree (tree);
-        const float got = c.single != nullptr ? read.*(c.single) : (read.*(c.array))[c.index];
-        EXPECT_EQ (got, c.expected) << c.key << " = " << c.value.toString();
+        const auto value = [&c] (const Profile& p) { return c.single != nullptr ? p.*(c.single) : (p.*(c.array))[c.index]; };
+        EXPECT_EQ (value (read), c.expected == keepsDefault ? value (defaults) : c.expected) << c.key << " = " << c.value.toString();
     }
 
     // A leading zero is not a profile key; short arrays stop at their length.

@@ -92,7 +92,9 @@ TEST_P (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         slot.cc = 20 + mapped;
         slot.channel = 0;
         slot.target = found->second;
-        slot.pickup = false;
+        // Pickup on every other controller: the sweeping values below cross the parameter's
+        // value, so both the waiting and the following path of pickup run.
+        slot.pickup = mapped % 2 == 0;
         p.setMidiCcSlot (mapped++, slot);
     }
     ASSERT_GE (mapped, 3);

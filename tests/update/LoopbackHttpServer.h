@@ -41,9 +41,11 @@ public:
     {
         return { "HTTP/1.1 " + std::to_string (code) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close", {} };
     }
-    static Reply redirect (const std::string& location)
+    static Reply redirect (const std::string& location, int code = 302, const std::string& reason = "Found")
     {
-        return { "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close", {} };
+        return { "HTTP/1.1 " + std::to_string (code) + " " + reason + "\r\nLocation: " + location
+                     + "\r\nContent-Length: 0\r\nConnection: close",
+                 {} };
     }
     // No length: the body ends when the connection closes.
     static Reply unbounded (const std::string& body) { return { "HTTP/1.1 200 OK\r\nConnection: close", body }; }

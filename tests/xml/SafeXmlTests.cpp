@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 juce::File scratchFile (const juce::String& name)
@@ -16,6 +18,23 @@ juce::File scratchFile (const juce::String& name)
 juce::String nested (int depth)
 {
     return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+}
+
+juce::String withAttributes (int count)
+{
+    juce::String text ("<a");
+    for (int i = 0; i < count; ++i)
+        text << " a" << i << "=\"1\"";
+    return text + "/>";
+}
+
+// Text bytes with a NUL between the two parts, as a file or a network body may hold them.
+juce::MemoryBlock withNul (const char* before, const char* after)
+{
+    juce::MemoryBlock bytes (before, std::strlen (before));
+    bytes.append ("", 1);
+    bytes.append (after, std::strlen (after));
+    return bytes;
 }
 } // namespace
 
@@ -43,6 +62,10 @@ TEST (SafeXml, ReadsOrdinaryDocumentsFromFilesAndText)
     EXPECT_EQ (utf16->getIntAttribute ("a"), 2);
 
     EXPECT_NE (VondXml::parseText (nested (VondXml::maxNestingDepth)), nullptr);
+    EXPECT_NE (VondXml::parseText ("<R>" + withAttributes (VondXml::maxAttributesPerElement) + "</R>"), nullptr);
+    const auto references = VondXml::parseText ("<R a=\"&#x41;&#66;\"/>");
+    ASSERT_NE (references, nullptr);
+    EXPECT_EQ (references->getStringAttribute ("a"), "AB");
     EXPECT_NE (VondXml::parseText ("<R a=\"-123456789\" b=\"1e-307\" c=\"0.30000001192092896\" d=\"e1234567890\" "
                                    "e=\"1234567890123\" f=\"-0.000000000000123\"/>"),
                nullptr);
@@ -72,6 +95,16 @@ TEST (SafeXml, RefusesHostileOrUnreadableInput)
         // Numbers the framework's readers would overflow on.
         { "exponent past an int", "<Root v=\"1e4000000000\"/>" },
         { "negative past an int", "<Root><Child v=\" -2147483648\"/></Root>" },
+        // The parser steps over the character after an unterminated hexadecimal reference.
+        { "reference at the end", "<Root a=\"&#x" },
+        { "reference without digits", "<Root a=\"&#x;\"/>" },
+        { "reference with a bad digit", "<Root a=\"&#x4G;\"/>" },
+        // Counts far above any document the system writes.
+        { "too many attributes on one element", "<R>" + withAttributes (VondXml::maxAttributesPerElement + 1) + "</R>" },
+        { "too many elements", "<R>" + juce::String::repeatedString ("<a/>", VondXml::maxElements) + "</R>" },
+        { "too many attributes", "<R>" + juce::String::repeatedString (withAttributes (1000), VondXml::maxAttributes / 1000 + 1) + "</R>" },
+        // Decoded into binary data, which reads back as a number text of its own making.
+        { "base64 attribute", "<Root base64:a=\"" + juce::MemoryBlock ("5.9e99999999999", 15).toBase64Encoding() + "\"/>" },
         { "empty", "" },
     };
 
@@ -89,6 +122,26 @@ TEST (SafeXml, RefusesHostileOrUnreadableInput)
     EXPECT_EQ (VondXml::readFile (big, 1000), nullptr);
 
     EXPECT_EQ (VondXml::readFile (juce::File ("/dev/zero")), nullptr);
+
+    // A NUL, or UTF-8 that is not valid, hides text from every check: such bytes are no text.
+    const auto file = scratchFile ("nul.xml");
+    const juce::MemoryBlock refused[] {
+        withNul ("<Root a=\"1\"/>", "<?pi?>text"),
+        withNul ("<Root a=\"&#x", "\"><a><?pi?>text</a></Root>"),
+        juce::MemoryBlock ("<Root a=\"\xf0\"/>", 12),
+        juce::MemoryBlock ("\xff\xfe<\0R\0\0\0/\0>\0", 12),
+    };
+    for (const auto& bytes : refused)
+    {
+        EXPECT_FALSE (VondXml::textFromData (bytes.getData(), bytes.getSize()).has_value()) << bytes.toString();
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        EXPECT_EQ (VondXml::readFile (file), nullptr) << bytes.toString();
+    }
+
+    // Text already in a string is read up to its first NUL and checked as such, so nothing
+    // after it is parsed: here the loop-forever instruction is never reached.
+    const auto hidden = withNul ("<Root a=\"&#x", "\"><a><?pi?>text</a></Root>");
+    EXPECT_EQ (VondXml::parseText (juce::String::fromUTF8 (static_cast<const char*> (hidden.getData()), (int) hidden.getSize())), nullptr);
     EXPECT_EQ (VondXml::readFile (big.getParentDirectory()), nullptr);
 }
 

@@ -2,6 +2,8 @@
 
 #include "Bank.h"
 
+#include "CliFiles.h"
+
 #include "parameters/ParameterIds.h"
 #include "parameters/SlotIds.h"
 #include "presets/PresetFiles.h"
@@ -11,12 +13,7 @@
 
 namespace
 {
-struct Refusal
-{
-    juce::String message;
-};
-
-[[noreturn]] void refuse (const juce::String& message) { throw Refusal { message }; }
+using VondCli::fail;
 
 constexpr int bankVersion = 20;
 constexpr float tuneDepthFactor = 0.908f;   // what the version-23 migration multiplies by
@@ -47,7 +44,7 @@ std::unique_ptr<juce::XmlElement> bankDocumentFor (VondMurvAudioProcessor& sourc
             continue;
         const int d = juce::roundToInt (plainOf (division));
         if (d == 9 || d == 10)
-            refuse (id + " is " + division->getCurrentValueAsText()
+            fail (id + " is " + division->getCurrentValueAsText()
                     + ", which a version-20 document cannot hold (the migration turns it into another division)");
         if (d == 11)
             stored[id] = 9.0;
@@ -111,29 +108,29 @@ juce::MemoryBlock convert (const juce::File& file)
 {
     juce::MemoryBlock original;
     if (! VondPresets::readUserPreset (file, original))
-        refuse ("cannot read " + file.getFullPathName());
+        fail ("cannot read " + file.getFullPathName());
 
     VondMurvAudioProcessor source;
     if (! source.loadStateBlob (original.getData(), (int) original.getSize()))
-        refuse (file.getFileName() + " is not a VondMurv state");
+        fail (file.getFileName() + " is not a VondMurv state");
 
     const auto document = bankDocumentFor (source);
     auto blob = wrap (document->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
 
     VondMurvAudioProcessor check;
     if (! check.loadStateBlob (blob.getData(), (int) blob.getSize()))
-        refuse (file.getFileName() + ": the converted document does not load");
+        fail (file.getFileName() + ": the converted document does not load");
     if (check.chainOrder() != source.chainOrder() || check.limiterLocked.load() != source.limiterLocked.load())
-        refuse (file.getFileName() + ": the converted document loads another order or limiter lock");
+        fail (file.getFileName() + ": the converted document loads another order or limiter lock");
     for (int slot = 0; slot < VondEffects::numSlots; ++slot)
         if (check.chainSlotType (slot) != source.chainSlotType (slot))
-            refuse (file.getFileName() + ": the converted document loads another type in slot " + juce::String (slot + 1));
+            fail (file.getFileName() + ": the converted document loads another type in slot " + juce::String (slot + 1));
     for (size_t i = 0; i < source.parameterList.size(); ++i)
     {
         auto* wanted = source.parameterList[i];
         auto* loaded = check.parameterList[i];
         if (loaded->getValue() != wanted->getValue())
-            refuse (file.getFileName() + ": " + wanted->getParameterID() + " would load as " + juce::String (plainOf (loaded))
+            fail (file.getFileName() + ": " + wanted->getParameterID() + " would load as " + juce::String (plainOf (loaded))
                     + " instead of " + juce::String (plainOf (wanted)));
     }
     return blob;
@@ -141,12 +138,13 @@ juce::MemoryBlock convert (const juce::File& file)
 
 int build (const juce::File& folder, const juce::File& out)
 {
+    VondCli::checkOutputPath (out);
     if (! folder.isDirectory())
-        refuse ("no such folder " + folder.getFullPathName());
+        fail ("no such folder " + folder.getFullPathName());
 
     const auto files = VondPresets::listUserPresets (folder);
     if (files.size() > VondPresets::maxBankEntries)
-        refuse ("a bank holds at most 2048 presets, the folder has " + juce::String ((int) files.size()));
+        fail ("a bank holds at most 2048 presets, the folder has " + juce::String ((int) files.size()));
 
     juce::MemoryBlock bank;
     {
@@ -157,7 +155,7 @@ int build (const juce::File& folder, const juce::File& out)
         {
             const auto name = file.getFileNameWithoutExtension();
             if (name.getNumBytesAsUTF8() > 0xffff)
-                refuse (file.getFileName() + ": the name is too long");
+                fail (file.getFileName() + ": the name is too long");
             const auto document = convert (file);
             stream.writeShort ((short) name.getNumBytesAsUTF8());
             stream.writeInt ((int) document.getSize());
@@ -166,8 +164,7 @@ int build (const juce::File& folder, const juce::File& out)
         }
     }
 
-    if (! out.replaceWithData (bank.getData(), bank.getSize()))
-        refuse ("cannot write " + out.getFullPathName());
+    VondCli::writeOutputFile (out, bank);
     return 0;
 }
 } // namespace
@@ -177,25 +174,24 @@ int bankCommand (const std::vector<juce::String>& args)
     try
     {
         juce::File in, out;
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
         for (size_t i = 0; i < args.size(); ++i)
         {
             if (i + 1 >= args.size())
-                refuse ("missing value after " + args[i]);
+                fail ("missing value after " + args[i]);
             if (args[i] == "--in")
-                in = cwd.getChildFile (args[++i]);
+                in = VondCli::argumentFile (args[++i]);
             else if (args[i] == "--out")
-                out = cwd.getChildFile (args[++i]);
+                out = VondCli::argumentFile (args[++i]);
             else
-                refuse ("unknown option '" + args[i] + "'");
+                fail ("unknown option '" + args[i] + "'");
         }
         if (in == juce::File() || out == juce::File())
-            refuse ("bank needs --in FOLDER and --out FILE");
+            fail ("bank needs --in FOLDER and --out FILE");
         return build (in, out);
     }
-    catch (const Refusal& refusal)
+    catch (const VondCli::Failure& failure)
     {
-        std::fprintf (stderr, "vondmurv-cli bank: %s\n", refusal.message.toRawUTF8());
+        std::fprintf (stderr, "vondmurv-cli bank: %s\n", failure.message.toRawUTF8());
         return 2;
     }
 }

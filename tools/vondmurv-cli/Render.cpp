@@ -3,8 +3,11 @@
 
 #include "Render.h"
 
+#include "CliFiles.h"
+
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "xml/Fields.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,10 +15,7 @@
 
 namespace
 {
-struct Failure
-{
-    juce::String message;
-};
+using VondCli::fail;
 
 struct RenderOptions
 {
@@ -25,7 +25,7 @@ struct RenderOptions
     int block = 512;
 };
 
-[[noreturn]] void fail (const juce::String& message) { throw Failure { message }; }
+constexpr double maxSampleRate = 768000.0;
 
 RenderOptions parseOptions (const std::vector<juce::String>& args)
 {
@@ -40,32 +40,13 @@ RenderOptions parseOptions (const std::vector<juce::String>& args)
             return args[++i];
         };
 
-        if (flag == "--in")          o.input = juce::File::getCurrentWorkingDirectory().getChildFile (value());
-        else if (flag == "--out")    o.output = juce::File::getCurrentWorkingDirectory().getChildFile (value());
-        else if (flag == "--state")  o.state = juce::File::getCurrentWorkingDirectory().getChildFile (value());
-        else if (flag == "--midi")   o.midi = juce::File::getCurrentWorkingDirectory().getChildFile (value());
-        else if (flag == "--set")
-        {
-            const auto assignment = value();
-            if (! assignment.containsChar ('='))
-                fail ("--set needs ID=VALUE, got '" + assignment + "'");
-            o.sets.emplace_back (assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                 assignment.fromFirstOccurrenceOf ("=", false, false).trim());
-        }
-        else if (flag == "--rate")
-        {
-            const auto text = value();
-            o.rate = text.getDoubleValue();
-            if (! text.containsOnly ("0123456789.") || o.rate < 1.0 || o.rate > 768000.0)
-                fail ("--rate must be a sample rate in Hz, got '" + text + "'");
-        }
-        else if (flag == "--block")
-        {
-            const auto text = value();
-            o.block = text.getIntValue();
-            if (! text.containsOnly ("0123456789") || o.block < 1 || o.block > 65536)
-                fail ("--block must be a block size from 1 to 65536, got '" + text + "'");
-        }
+        if (flag == "--in")          o.input = VondCli::argumentFile (value());
+        else if (flag == "--out")    o.output = VondCli::argumentFile (value());
+        else if (flag == "--state")  o.state = VondCli::argumentFile (value());
+        else if (flag == "--midi")   o.midi = VondCli::argumentFile (value());
+        else if (flag == "--set")    o.sets.push_back (VondCli::splitAssignment (value()));
+        else if (flag == "--rate")   o.rate = VondCli::numberArgument ("--rate (a sample rate in Hz)", value(), 1.0, maxSampleRate);
+        else if (flag == "--block")  o.block = VondCli::integerArgument ("--block", value(), 1, 65536);
         else
             fail ("unknown option '" + flag + "'");
     }
@@ -77,14 +58,10 @@ RenderOptions parseOptions (const std::vector<juce::String>& args)
     return o;
 }
 
-bool isNumber (const juce::String& text)
-{
-    return text.isNotEmpty() && text.trimStart().removeCharacters ("+-").containsOnly ("0123456789.eE")
-           && text.containsAnyOf ("0123456789");
-}
+juce::String rangeText (float start, float end) { return juce::String (start) + " to " + juce::String (end); }
 
 // Applies one --set: a parameter by its plain value, or the effect order / a slot type.
-void applySet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value)
+juce::String applySet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value)
 {
     if (id == "effectOrder")
     {
@@ -92,31 +69,34 @@ void applySet (VondMurvAudioProcessor& processor, const juce::String& id, const 
         if (VondMurvAudioProcessor::orderToString (order) != value.removeCharacters (" "))
             fail ("effectOrder must be a permutation of 0 to 9, got '" + value + "'");
         processor.setOrderProperty (order, nullptr);
-        return;
+        return {};
     }
 
     for (int slot = 0; slot < VondEffects::numSlots; ++slot)
     {
         if (id == VondEffects::slotTypeIdRef (slot))
         {
-            const int type = value.getIntValue();
-            if (! value.containsOnly ("0123456789") || value.isEmpty() || type > 23)
-                fail (id + " must be an effect type from 0 to 23, got '" + value + "'");
-            processor.setSlotType (slot, static_cast<VondEffects::Type> (type), false);
-            return;
+            const auto type = VondXml::parseInteger (value);
+            if (! type || *type < 0 || *type >= VondEffects::numTypes)
+                fail (id + " must be an effect type from 0 to " + juce::String (VondEffects::numTypes - 1) + ", got '" + value + "'");
+            processor.setSlotType (slot, static_cast<VondEffects::Type> (*type), false);
+            return {};
         }
     }
 
     auto* parameter = processor.apvts.getParameter (id);
     if (parameter == nullptr)
         fail ("unknown parameter id '" + id + "'");
-    if (! isNumber (value))
-        fail ("value of " + id + " must be a number, got '" + value + "'");
+    const auto plain = VondXml::parseNumber (value);
+    if (! plain)
+        fail ("value of " + id + " must be a finite number, got '" + value + "'");
 
-    const auto plain = value.getFloatValue();
-    if (! std::isfinite (plain))
-        fail ("value of " + id + " must be finite");
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    const auto& range = parameter->getNormalisableRange();
+    const auto clamped = juce::jlimit (range.start, range.end, (float) *plain);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (clamped));
+    if (*plain < range.start || *plain > range.end)
+        return id + "=" + value + " is outside " + rangeText (range.start, range.end) + "; clamped to " + juce::String (clamped);
+    return {};
 }
 
 struct TimedMidi
@@ -127,9 +107,10 @@ struct TimedMidi
 
 std::vector<TimedMidi> readMidiFile (const juce::File& file, double sampleRate)
 {
-    juce::FileInputStream stream (file);
+    const auto data = VondCli::readInputFile (file, "MIDI file");
+    juce::MemoryInputStream stream (data, false);
     juce::MidiFile midiFile;
-    if (! stream.openedOk() || ! midiFile.readFrom (stream))
+    if (! midiFile.readFrom (stream))
         fail ("cannot read MIDI file " + file.getFullPathName());
 
     midiFile.convertTimestampTicksToSeconds();
@@ -155,96 +136,118 @@ bool blockIsSilent (const juce::AudioBuffer<float>& buffer, int numSamples)
     return true;
 }
 
-int runRender (const RenderOptions& options)
+// The header's own claims are checked against the file: a rate outside 1 to 768000 Hz (unless
+// --rate replaces it), no audio at all, or uncompressed audio longer than the file.
+std::unique_ptr<juce::AudioFormatReader> openInput (const RenderOptions& options)
 {
+    const auto& file = options.input;
+    VondCli::checkInputFile (file, "audio file");
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
-        fail ("cannot read audio file " + options.input.getFullPathName());
+        fail ("cannot read audio file " + file.getFullPathName());
     if (reader->numChannels < 1 || reader->lengthInSamples < 0 || reader->lengthInSamples > (juce::int64) 1 << 31)
-        fail ("unsupported audio file " + options.input.getFullPathName());
+        fail ("unsupported audio file " + file.getFullPathName());
+    if (reader->lengthInSamples == 0)
+        fail ("no audio in " + file.getFullPathName() + " (an empty or cut-off file)");
 
+    const bool uncompressed = reader->getFormatName() == "WAV file" || reader->getFormatName() == "AIFF file";
+    const auto bytesPerFrame = (juce::int64) reader->numChannels * (juce::int64) ((reader->bitsPerSample + 7) / 8);
+    if (uncompressed && reader->lengthInSamples * bytesPerFrame > file.getSize())
+        fail ("the audio data of " + file.getFullPathName() + " claims to be longer than the file");
+
+    if (options.rate <= 0.0)
+    {
+        if (! (reader->sampleRate >= 1.0))
+            fail ("the input file has no usable sample rate; give --rate");
+        if (reader->sampleRate > maxSampleRate)
+            fail ("the input file's sample rate of " + juce::String (reader->sampleRate) + " Hz is outside 1 to 768000; give --rate");
+    }
+    return reader;
+}
+
+int runRender (const RenderOptions& options)
+{
+    auto reader = openInput (options);
     const double rate = options.rate > 0.0 ? options.rate : reader->sampleRate;
-    if (! (rate >= 1.0))
-        fail ("the input file has no usable sample rate; give --rate");
+    VondCli::checkOutputPath (options.output);
 
     VondMurvAudioProcessor processor;
 
     if (options.state != juce::File())
     {
-        juce::MemoryBlock blob;
-        if (! options.state.existsAsFile() || options.state.getSize() > 16 * 1024 * 1024 || ! options.state.loadFileAsData (blob))
-            fail ("cannot read state file " + options.state.getFullPathName());
+        const auto blob = VondCli::readInputFile (options.state, "state file");
         if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
             fail ("not a VondMurv state: " + options.state.getFullPathName());
     }
 
     for (const auto& [id, value] : options.sets)
-        applySet (processor, id, value);
+        if (const auto notice = applySet (processor, id, value); notice.isNotEmpty())
+            std::fprintf (stderr, "vondmurv-cli render: %s\n", notice.toRawUTF8());
 
     const auto midiEvents = options.midi != juce::File() ? readMidiFile (options.midi, rate) : std::vector<TimedMidi> {};
 
-    // Everything is checked; only now is the output created.
-    options.output.deleteFile();
-    auto outputStream = options.output.createOutputStream();
-    if (outputStream == nullptr)
-        fail ("cannot write " + options.output.getFullPathName());
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (outputStream.get(), rate, 2, 32, {}, 0));
-    if (writer == nullptr)
-        fail ("cannot write " + options.output.getFullPathName());
-    outputStream.release(); // the writer owns the stream now
-
-    const int block = options.block;
-    processor.setPlayConfigDetails (2, 2, rate, block);
-    processor.prepareToPlay (rate, block);
-
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    size_t nextEvent = 0;
-    const auto inputLength = reader->lengthInSamples;
-    const auto tailLimit = (juce::int64) std::llround (rate * 10.0);
-    const auto silenceNeeded = (juce::int64) std::llround (rate);
-
+    // Everything is checked; only now is the output written.
+    juce::int64 position = 0;
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    juce::int64 position = 0, silentRun = 0;
-
-    while (true)
+    VondCli::writeOutputFile (options.output, [&] (std::unique_ptr<juce::FileOutputStream>& stream)
     {
-        const bool inTail = position >= inputLength;
-        if (inTail && (position - inputLength >= tailLimit || silentRun >= silenceNeeded))
-            break;
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 32, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release(); // the writer owns the stream now and closes it when it is deleted
 
-        const int n = inTail ? block : (int) std::min<juce::int64> (block, inputLength - position);
-        buffer.setSize (2, n, false, false, true);
-        buffer.clear();
-        if (! inTail)
+        const int block = options.block;
+        processor.setPlayConfigDetails (2, 2, rate, block);
+        processor.prepareToPlay (rate, block);
+
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        size_t nextEvent = 0;
+        const auto inputLength = reader->lengthInSamples;
+        const auto tailLimit = (juce::int64) std::llround (rate * 10.0);
+        const auto silenceNeeded = (juce::int64) std::llround (rate);
+        juce::int64 silentRun = 0;
+        bool written = true;
+
+        while (written)
         {
-            reader->read (&buffer, 0, n, position, true, reader->numChannels > 1);
-            if (reader->numChannels == 1)
-                buffer.copyFrom (1, 0, buffer, 0, 0, n);
+            const bool inTail = position >= inputLength;
+            if (inTail && (position - inputLength >= tailLimit || silentRun >= silenceNeeded))
+                break;
+
+            const int n = inTail ? block : (int) std::min<juce::int64> (block, inputLength - position);
+            buffer.setSize (2, n, false, false, true);
+            buffer.clear();
+            if (! inTail)
+            {
+                reader->read (&buffer, 0, n, position, true, reader->numChannels > 1);
+                if (reader->numChannels == 1)
+                    buffer.copyFrom (1, 0, buffer, 0, 0, n);
+            }
+
+            midi.clear();
+            while (nextEvent < midiEvents.size() && midiEvents[nextEvent].sample < position + n)
+            {
+                const auto offset = (int) std::max<juce::int64> (0, midiEvents[nextEvent].sample - position);
+                midi.addEvent (midiEvents[nextEvent].message, offset);
+                ++nextEvent;
+            }
+
+            processor.processBlock (buffer, midi);
+            written = writer->writeFromAudioSampleBuffer (buffer, 0, n);
+
+            silentRun = inTail && blockIsSilent (buffer, n) ? silentRun + n : 0;
+            position += n;
         }
 
-        midi.clear();
-        while (nextEvent < midiEvents.size() && midiEvents[nextEvent].sample < position + n)
-        {
-            const auto offset = (int) std::max<juce::int64> (0, midiEvents[nextEvent].sample - position);
-            midi.addEvent (midiEvents[nextEvent].message, offset);
-            ++nextEvent;
-        }
-
-        processor.processBlock (buffer, midi);
-        writer->writeFromAudioSampleBuffer (buffer, 0, n);
-
-        silentRun = inTail && blockIsSilent (buffer, n) ? silentRun + n : 0;
-        position += n;
-    }
-
-    processor.releaseResources();
-    writer.reset();
+        processor.releaseResources();
+        writer.reset();
+        return written;
+    });
 
     const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     const double audioSeconds = (double) position / rate;
@@ -256,15 +259,7 @@ int runRender (const RenderOptions& options)
 
 juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value)
 {
-    try
-    {
-        applySet (processor, id, value);
-        return {};
-    }
-    catch (const Failure& failure)
-    {
-        return failure.message;
-    }
+    return applySet (processor, id, value);
 }
 
 int renderCommand (const std::vector<juce::String>& args)
@@ -273,7 +268,7 @@ int renderCommand (const std::vector<juce::String>& args)
     {
         return runRender (parseOptions (args));
     }
-    catch (const Failure& failure)
+    catch (const VondCli::Failure& failure)
     {
         std::fprintf (stderr, "vondmurv-cli render: %s\n", failure.message.toRawUTF8());
         return 2;

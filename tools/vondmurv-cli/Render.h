@@ -12,5 +12,6 @@ int renderCommand (const std::vector<juce::String>& args);
 class VondMurvAudioProcessor;
 
 // One --set ID=VALUE as render applies it (a parameter's plain value, effectOrder or a slot
-// type); the reason as text when it is refused, else empty.
+// type). A refused value throws VondCli::Failure with the reason; a value outside its
+// parameter's range is clamped, and the returned notice says so (else it is empty).
 juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value);

@@ -3,6 +3,7 @@
 
 #include "State.h"
 
+#include "CliFiles.h"
 #include "Render.h"
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
@@ -12,13 +13,7 @@
 
 namespace
 {
-constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
-
-int fail (const juce::String& message)
-{
-    std::fprintf (stderr, "vondmurv-cli state: %s\n", message.toRawUTF8());
-    return 2;
-}
+using VondCli::fail;
 
 juce::String number (float value)
 {
@@ -29,27 +24,24 @@ juce::String number (float value)
 
 int writeStateFile (const juce::File& out, const std::vector<std::pair<juce::String, juce::String>>& sets)
 {
+    VondCli::checkOutputPath (out);
     VondMurvAudioProcessor processor;
     for (const auto& [id, value] : sets)
-        if (const auto error = applyCommandLineSet (processor, id, value); error.isNotEmpty())
-            return fail (error);
+        if (const auto notice = applyCommandLineSet (processor, id, value); notice.isNotEmpty())
+            std::fprintf (stderr, "vondmurv-cli state: %s\n", notice.toRawUTF8());
 
     juce::MemoryBlock blob;
     processor.writeState (blob);
-    if (! out.replaceWithData (blob.getData(), blob.getSize()))
-        return fail ("cannot write " + out.getFullPathName());
+    VondCli::writeOutputFile (out, blob);
     return 0;
 }
 
 int printStateFile (const juce::File& in)
 {
-    juce::MemoryBlock blob;
-    if (! in.existsAsFile() || in.getSize() > maxStateBytes || ! in.loadFileAsData (blob))
-        return fail ("cannot read state file " + in.getFullPathName());
-
+    const auto blob = VondCli::readInputFile (in, "state file");
     VondMurvAudioProcessor processor;
     if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
-        return fail ("not a VondMurv state: " + in.getFullPathName());
+        fail ("not a VondMurv state: " + in.getFullPathName());
 
     for (auto* parameter : processor.parameterList)
     {
@@ -68,39 +60,41 @@ int printStateFile (const juce::File& in)
 
 int stateCommand (const std::vector<juce::String>& args)
 {
-    juce::File in, out;
-    std::vector<std::pair<juce::String, juce::String>> sets;
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-
-    for (size_t i = 0; i < args.size(); ++i)
+    try
     {
-        const auto& flag = args[i];
-        if (i + 1 >= args.size())
-            return fail ("missing value after " + flag);
-        const auto& value = args[++i];
+        juce::File in, out;
+        std::vector<std::pair<juce::String, juce::String>> sets;
 
-        if (flag == "--in")
-            in = cwd.getChildFile (value);
-        else if (flag == "--out")
-            out = cwd.getChildFile (value);
-        else if (flag == "--set")
+        for (size_t i = 0; i < args.size(); ++i)
         {
-            if (! value.containsChar ('='))
-                return fail ("--set needs ID=VALUE, got '" + value + "'");
-            sets.emplace_back (value.upToFirstOccurrenceOf ("=", false, false).trim(),
-                               value.fromFirstOccurrenceOf ("=", false, false).trim());
-        }
-        else
-            return fail ("unknown option '" + flag + "'");
-    }
+            const auto& flag = args[i];
+            if (i + 1 >= args.size())
+                fail ("missing value after " + flag);
+            const auto& value = args[++i];
 
-    if ((in == juce::File()) == (out == juce::File()))
-        return fail ("state needs exactly one of --in FILE and --out FILE");
-    if (in != juce::File())
-    {
-        if (! sets.empty())
-            return fail ("--set goes with --out");
-        return printStateFile (in);
+            if (flag == "--in")
+                in = VondCli::argumentFile (value);
+            else if (flag == "--out")
+                out = VondCli::argumentFile (value);
+            else if (flag == "--set")
+                sets.push_back (VondCli::splitAssignment (value));
+            else
+                fail ("unknown option '" + flag + "'");
+        }
+
+        if ((in == juce::File()) == (out == juce::File()))
+            fail ("state needs exactly one of --in FILE and --out FILE");
+        if (in != juce::File())
+        {
+            if (! sets.empty())
+                fail ("--set goes with --out");
+            return printStateFile (in);
+        }
+        return writeStateFile (out, sets);
     }
-    return writeStateFile (out, sets);
+    catch (const VondCli::Failure& failure)
+    {
+        std::fprintf (stderr, "vondmurv-cli state: %s\n", failure.message.toRawUTF8());
+        return 2;
+    }
 }
