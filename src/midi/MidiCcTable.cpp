@@ -30,12 +30,7 @@ int readInt (const juce::var& value, int fallback)
 
 bool readBool (const juce::ValueTree& node, const juce::Identifier& key, bool fallback)
 {
-    const auto& value = node.getProperty (key);
-    if (value.isString() && (value.toString().trim().equalsIgnoreCase ("true") || value.toString().trim().equalsIgnoreCase ("false")))
-        return value.toString().trim().equalsIgnoreCase ("true");
-    if (const auto number = VondXml::readInteger (value, 0, 1))
-        return *number != 0;
-    return fallback;
+    return VondXml::readBool (node.getProperty (key)).value_or (fallback);
 }
 } // namespace
 

@@ -144,7 +144,7 @@ void VondMurvAudioProcessor::applyStateXml (const juce::XmlElement& document, Mi
 
     const int version = VondStateMigrations::documentVersion (tree);
     const auto order = orderFromString (tree.getProperty ("effectOrder", orderToString (identityOrder)).toString());
-    const bool locked = (bool) tree.getProperty ("limiterRandomLocked", false);
+    const bool locked = VondXml::readBool (tree.getProperty ("limiterRandomLocked")).value_or (false);
 
     if (tree.hasProperty ("editorWidth") && tree.hasProperty ("editorHeight"))
     {

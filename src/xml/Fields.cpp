@@ -77,4 +77,16 @@ std::optional<int> readInteger (const juce::var& value, int lowest, int highest)
         return std::nullopt;
     return (int) juce::jlimit ((juce::int64) lowest, (juce::int64) highest, *integer);
 }
+std::optional<bool> readBool (const juce::var& value)
+{
+    if (value.isString())
+    {
+        const auto text = value.toString().trim();
+        if (text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("false"))
+            return text.equalsIgnoreCase ("true");
+    }
+    if (const auto number = readInteger (value, -1, 1))
+        return *number != 0;
+    return std::nullopt;
+}
 } // namespace VondXml

@@ -24,4 +24,8 @@ std::optional<double> readNumber (const juce::var& value);
 // A stored integer (an integer number, or a text that parseInteger reads), clamped to
 // lowest..highest; nothing for anything else, fractions and non-finite numbers included.
 std::optional<int> readInteger (const juce::var& value, int lowest, int highest);
+
+// A stored switch: "true" or "false" (any case), or an integer (0 is off, anything else on);
+// nothing for anything else.
+std::optional<bool> readBool (const juce::var& value);
 } // namespace VondXml

@@ -161,6 +161,10 @@ TEST (UpdateRules, ManifestNumbers)
         { R"({"schemaVersion": 1, "note": "12345678901234567890123", "products": {"VondMurv": []}})", true },
         { R"({"schemaVersion": "1", "products": {"VondMurv": []}})", true },
         { R"({"schemaVersion": "-2147483648", "products": {"VondMurv": []}})", false },
+        // The parser takes the character after a '-' as a digit without looking.
+        { R"({"schemaVersion": 1, "offset": - 5, "products": {"VondMurv": []}})", true },
+        { R"({"schemaVersion": 1, "products": {"VondMurv": [-)", false },
+        { R"({"schemaVersion": 1, "x": -x, "products": {"VondMurv": []}})", false },
     };
     for (const auto& c : cases)
     {
@@ -169,6 +173,11 @@ TEST (UpdateRules, ManifestNumbers)
         if (! c.success)
             EXPECT_EQ (result.message, "Update manifest has an unsupported format.") << c.text;
     }
+
+    // Text after a NUL is neither checked nor parsed: here it would overflow the parser's integer.
+    const char hidden[] = "[-\0" "999999999999999999999999999999";
+    const auto result = VondUpdate::evaluateManifest (juce::String::fromUTF8 (hidden, (int) sizeof (hidden) - 1));
+    EXPECT_FALSE (result.success);
 }
 
 TEST_F (UpdateServiceTest, ManifestOutcomes)

@@ -62,4 +62,11 @@ TEST (Fields, StoredIntegersClampAndOtherKindsDoNotRead)
     EXPECT_EQ (VondXml::readNumber (2), 2.0);
     EXPECT_EQ (VondXml::readNumber (std::numeric_limits<double>::infinity()), std::nullopt);
     EXPECT_EQ (VondXml::readNumber ("0.3x"), std::nullopt);
+
+    EXPECT_EQ (VondXml::readBool ("True"), true);
+    EXPECT_EQ (VondXml::readBool ("0"), false);
+    EXPECT_EQ (VondXml::readBool (7), true);
+    EXPECT_EQ (VondXml::readBool ("-3"), true);
+    EXPECT_EQ (VondXml::readBool ("1e9"), std::nullopt);
+    EXPECT_EQ (VondXml::readBool ("yes"), std::nullopt);
 }
