@@ -59,9 +59,9 @@ RenderOptions parseOptions (const std::vector<juce::String>& args)
 }
 
 juce::String rangeText (float start, float end) { return juce::String (start) + " to " + juce::String (end); }
+} // namespace
 
-// Applies one --set: a parameter by its plain value, or the effect order / a slot type.
-juce::String applySet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value)
+juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value)
 {
     if (id == "effectOrder")
     {
@@ -99,6 +99,8 @@ juce::String applySet (VondMurvAudioProcessor& processor, const juce::String& id
     return {};
 }
 
+namespace
+{
 struct TimedMidi
 {
     juce::int64 sample;
@@ -184,7 +186,7 @@ int runRender (const RenderOptions& options)
     }
 
     for (const auto& [id, value] : options.sets)
-        if (const auto notice = applySet (processor, id, value); notice.isNotEmpty())
+        if (const auto notice = applyCommandLineSet (processor, id, value); notice.isNotEmpty())
             std::fprintf (stderr, "vondmurv-cli render: %s\n", notice.toRawUTF8());
 
     const auto midiEvents = options.midi != juce::File() ? readMidiFile (options.midi, rate) : std::vector<TimedMidi> {};
@@ -256,11 +258,6 @@ int runRender (const RenderOptions& options)
     return 0;
 }
 } // namespace
-
-juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value)
-{
-    return applySet (processor, id, value);
-}
 
 int renderCommand (const std::vector<juce::String>& args)
 {
