@@ -5,6 +5,7 @@
 
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "ui/theme/ColourRecallApply.h"
 
 #include <cstdio>
 #include <cstring>
@@ -177,6 +178,7 @@ int runRender (const RenderOptions& options)
         juce::MemoryBlock blob;
         if (! options.state.existsAsFile() || options.state.getSize() > 16 * 1024 * 1024 || ! options.state.loadFileAsData (blob))
             fail ("cannot read state file " + options.state.getFullPathName());
+        VondTheme::registerColourRecall();   // colours a state carries reach the settings file
         if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
             fail ("not a VondMurv state: " + options.state.getFullPathName());
     }

@@ -6,6 +6,7 @@
 #include "Render.h"
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "ui/theme/ColourRecallApply.h"
 
 #include <charconv>
 #include <cstdio>
@@ -48,6 +49,7 @@ int printStateFile (const juce::File& in)
         return fail ("cannot read state file " + in.getFullPathName());
 
     VondMurvAudioProcessor processor;
+    VondTheme::registerColourRecall();   // colours a state carries reach the settings file
     if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
         return fail ("not a VondMurv state: " + in.getFullPathName());
 
