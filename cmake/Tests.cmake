@@ -41,6 +41,8 @@ vond_add_test_suite(vondmurv-tests parameters dsp xml modulation processor rando
 # in. Every .cpp under tests/ui/ and its subfolders; tests/ui/UiTestMain.cpp starts the framework's
 # GUI only when tests run, so listing them at build time needs no display.
 vond_add_test_suite(vondmurv-ui-tests OWN_MAIN ui)
+pkg_check_modules(VOND_X11 REQUIRED IMPORTED_TARGET x11)
+target_link_libraries(vondmurv-ui-tests PRIVATE PkgConfig::VOND_X11)
 
 # Threads hammering the effect chain; scripts/test also runs it built with ThreadSanitizer.
 vond_add_test_suite(vondmurv-stress-tests stress)
