@@ -67,6 +67,14 @@ if(VOND_JACKD)
     set_tests_properties(e2e.standalone_on_jack PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
 
+# Colour recall in the standalone application: a restored state's colours reach the settings file.
+add_executable(vondmurv-e2e-colour-state "${CMAKE_SOURCE_DIR}/tests/e2e/ColourState.cpp")
+target_link_libraries(vondmurv-e2e-colour-state PRIVATE vond_core)
+add_test(NAME e2e.standalone_recalls_colours
+         COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/standalone_colour_recall.sh"
+                 $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-e2e-colour-state>)
+set_tests_properties(e2e.standalone_recalls_colours PROPERTIES TIMEOUT 120)
+
 add_test(NAME cli.factory_bank_is_current
          COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli> -DSOURCE=${CMAKE_SOURCE_DIR}
                  -DWORK=${CMAKE_BINARY_DIR}/factory-bank-check
