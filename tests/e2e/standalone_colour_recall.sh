@@ -31,7 +31,8 @@ XML
 "$app" > "$work/app.log" 2>&1 &
 pid=$!
 
-for i in $(seq 100); do
+# Up to a minute: a sanitizer build starts slowly.
+for i in $(seq 300); do
     grep -q 'hueCyan="12.5"' "$settings_dir/ui-settings.xml" 2>/dev/null && break
     sleep 0.2
 done
