@@ -7,6 +7,7 @@
 
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "ui/theme/ColourRecallApply.h"
 #include "xml/Fields.h"
 
 #include <cstdio>
@@ -181,6 +182,7 @@ int runRender (const RenderOptions& options)
     if (options.state != juce::File())
     {
         const auto blob = VondCli::readInputFile (options.state, "state file");
+        VondTheme::registerColourRecall();   // colours a state carries reach the settings file
         if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
             fail ("not a VondMurv state: " + options.state.getFullPathName());
     }

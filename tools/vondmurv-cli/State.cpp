@@ -7,6 +7,7 @@
 #include "Render.h"
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "ui/theme/ColourRecallApply.h"
 
 #include <charconv>
 #include <cstdio>
@@ -40,6 +41,7 @@ int printStateFile (const juce::File& in)
 {
     const auto blob = VondCli::readInputFile (in, "state file");
     VondMurvAudioProcessor processor;
+    VondTheme::registerColourRecall();   // colours a state carries reach the settings file
     if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
         fail ("not a VondMurv state: " + in.getFullPathName());
 
