@@ -2,7 +2,6 @@
 
 #include "theme/ColourRecall.h"
 #include "ui/theme/ColourModel.h"
-#include "xml/Fields.h"
 #include "xml/SafeXml.h"
 
 #include <cmath>
@@ -28,8 +27,10 @@ float clampGain (int family, float gain) { return family == background ? juce::j
 // A decimal attribute, or the fallback when it is absent or no finite number.
 float readNumber (const juce::XmlElement& xml, const char* name, float fallback)
 {
-    const auto value = VondXml::parseNumber (xml.getStringAttribute (name));
-    return value ? (float) juce::jlimit (-1.0e6, 1.0e6, *value) : fallback;
+    if (! xml.hasAttribute (name))
+        return fallback;
+    const double value = xml.getDoubleAttribute (name);
+    return std::isfinite (value) ? (float) juce::jlimit (-1.0e6, 1.0e6, value) : fallback;
 }
 
 // The comma-separated pieces of an attribute, trimmed, blanks dropped.
@@ -49,10 +50,10 @@ bool readFour (const juce::StringArray& text, std::array<float, 4>& values)
         return false;
     for (int i = 0; i < 4; ++i)
     {
-        const auto value = VondXml::parseNumber (text[i]);
-        if (! value)
+        const double value = text[i].getDoubleValue();
+        if (! std::isfinite (value))
             return false;
-        values[(size_t) i] = (float) juce::jlimit (-1.0e6, 1.0e6, *value);
+        values[(size_t) i] = (float) juce::jlimit (-1.0e6, 1.0e6, value);
     }
     return true;
 }
@@ -101,12 +102,12 @@ SettingsDocument readSettingsDocument (const juce::XmlElement* xml)
 
     auto& s = document.settings;
     document.factoryPalettesSeeded = xml->getBoolAttribute ("factoryPalettesSeeded", false);
-    s.delayTimingCategories = VondXml::readInteger (xml->getStringAttribute ("delayTimingCategories"), 1, 7).value_or (s.delayTimingCategories);
+    s.delayTimingCategories = juce::jlimit (1, 7, xml->getIntAttribute ("delayTimingCategories", s.delayTimingCategories));
     s.delayTimingByLength = xml->getBoolAttribute ("delayTimingByLength", s.delayTimingByLength);
     s.hideLfoLiveOutput = xml->getBoolAttribute ("hideLfoLiveOutput", s.hideLfoLiveOutput);
     s.hideWanderLiveOutput = xml->getBoolAttribute ("hideWanderLiveOutput", s.hideWanderLiveOutput);
     s.staticLfoDisplays = xml->getBoolAttribute ("staticLfoDisplays", s.staticLfoDisplays);
-    s.scalingMode = VondXml::readInteger (xml->getStringAttribute ("scalingMode"), 0, 2).value_or (s.scalingMode);
+    s.scalingMode = juce::jlimit (0, 2, xml->getIntAttribute ("scalingMode", s.scalingMode));
     s.colourPresetRecall = xml->getBoolAttribute ("colourPresetRecall", s.colourPresetRecall);
     for (int f = 0; f < 4; ++f)
         s.hue[(size_t) f] = clampHue (readNumber (*xml, hueNames[f], defaultHue (f)));
