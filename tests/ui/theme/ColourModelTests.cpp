@@ -136,7 +136,9 @@ namespace
 {
 struct CountingPage : juce::Component, VondTheme::Themeable
 {
+    CountingPage() { addAndMakeVisible (label); }
     int calls = 0;
+    juce::Label label;
     void themeChanged() override { ++calls; }
 };
 } // namespace
@@ -146,8 +148,7 @@ TEST_F (ThemeTest, RetintReachesRememberedColoursOnHiddenTabPages)
     juce::TabbedComponent tabs (juce::TabbedButtonBar::TabsAtTop);
     auto* shown = new CountingPage();
     auto* hidden = new CountingPage();
-    auto* label = new juce::Label();
-    hidden->addAndMakeVisible (label);
+    auto* label = &hidden->label;
     tabs.addTab ("ONE", juce::Colours::black, shown, true);
     tabs.addTab ("TWO", juce::Colours::black, hidden, true);
     tabs.setCurrentTabIndex (0);
