@@ -4,6 +4,7 @@
 
 #include "Bank.h"
 #include "Render.h"
+#include "Screenshot.h"
 #include "State.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST (CliHostileInput, EveryCaseIsRefusedAtOnceWithOneLineAndNothingChanged)
     const auto kept = path (h.existing);
 
     using Command = std::function<int (const std::vector<juce::String>&)>;
-    const Command render = renderCommand, state = stateCommand, bank = bankCommand;
+    const Command render = renderCommand, state = stateCommand, bank = bankCommand, screenshot = screenshotCommand;
 
     struct Case
     {
@@ -141,6 +142,8 @@ TEST (CliHostileInput, EveryCaseIsRefusedAtOnceWithOneLineAndNothingChanged)
         { "state to a folder", state, { "--out", path (h.emptyFolder) }, "not a regular file" },
         { "bank to a pipe", bank, { "--in", path (h.presets), "--out", path (h.fifo) }, "not a regular file" },
         { "bank to a folder", bank, { "--in", path (h.presets), "--out", path (h.emptyFolder) }, "not a regular file" },
+        { "screenshot to a pipe", screenshot, { "--out", path (h.fifo) }, "not a regular file" },
+        { "screenshot to a folder", screenshot, { "--out", path (h.emptyFolder) }, "not a regular file" },
         // Numbers are read whole.
         { "double sign", render, { "--in", in, "--out", kept, "--set", "inputDb=--3" }, "inputDb" },
         { "two points", render, { "--in", in, "--out", kept, "--set", "inputDb=1.2.3" }, "inputDb" },

@@ -7,6 +7,7 @@
 #include "Render.h"
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "xml/SafeXml.h"
 #include "ui/theme/ColourRecallApply.h"
 
 #include <charconv>
@@ -59,6 +60,15 @@ int printStateFile (const juce::File& in)
     return 0;
 }
 } // namespace
+
+bool readStateFile (const juce::File& file, juce::MemoryBlock& destination)
+{
+    auto data = VondXml::readBytes (file, VondCli::maxStateFileBytes);
+    if (! data)
+        return false;
+    destination = std::move (*data);
+    return true;
+}
 
 int stateCommand (const std::vector<juce::String>& args)
 {
