@@ -1,5 +1,7 @@
 #include "ui/editor/WindowSize.h"
 
+#include "xml/SafeXml.h"
+
 #include <cmath>
 #include <limits>
 
@@ -114,9 +116,10 @@ juce::File editorSizeFile()
 
 std::optional<juce::Point<int>> readSizeFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxSizeFileBytes)
-        return std::nullopt;
-    return parseSizeText (file.loadFileAsString());
+    // A regular file only: a pipe or device in its place would block or flood the start-up.
+    if (const auto text = VondXml::readText (file, (std::size_t) maxSizeFileBytes))
+        return parseSizeText (*text);
+    return std::nullopt;
 }
 
 void writeSizeFile (const juce::File& file, juce::Point<int> size)

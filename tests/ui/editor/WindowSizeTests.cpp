@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using VondUiTest::EditorRig;
 using Mode = VondWindowSize::ScalingMode;
 using P = juce::Point<int>;
@@ -53,6 +55,12 @@ TEST (WindowSize, AFolderInPlaceOfTheFileGivesTheDefault)
     EXPECT_EQ (sizeOf (rig.open()), P (1560, 940));
     rig.close();
     VondWindowSize::editorSizeFile().deleteRecursively();
+
+    // A pipe in its place is not opened (reading one would block the start-up).
+    const auto file = VondWindowSize::editorSizeFile();
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (VondWindowSize::readSizeFile (file).has_value());
+    file.deleteFile();
 }
 
 TEST (WindowSize, TheStartUpSizeIsRestoredAfterAnEarlyResize)
