@@ -29,6 +29,8 @@ class VondMurvAudioProcessor : public juce::AudioProcessor
 {
 public:
     VondMurvAudioProcessor();
+    // With the update service's options given (tests point it at a local manifest server).
+    explicit VondMurvAudioProcessor (VondUpdate::Service::Options updateOptions);
     ~VondMurvAudioProcessor() override;
 
     //==============================================================================
@@ -169,6 +171,9 @@ public:
     void addMidiLearnClient (MidiLearnClient* client);
     void removeMidiLearnClient (MidiLearnClient* client);
     void notifyMidiLearnClients (int parameterIndex);
+    // The moved-by-MIDI glow: a client's first poll records its parameter's count, a later
+    // change calls its midiMovedByController. The editor's timer calls this while it shows.
+    void pollMidiMovedControls();
 
     //==============================================================================
     struct SourceRingEntry

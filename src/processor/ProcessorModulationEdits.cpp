@@ -123,7 +123,7 @@ void VondMurvAudioProcessor::toggleMurvAssignment (int destination, float amount
         {
             if (isOn (enabled))
             {
-                undoManager.beginNewTransaction (clearRow ? "Clear MURV Matrix row" : "Disable MURV assignment");
+                beginUndoTransaction (clearRow ? "Clear MURV Matrix row" : "Disable MURV assignment");
                 VondEdits::writePlain (enabled, 0.0f);
                 if (clearRow)
                 {
@@ -133,6 +133,7 @@ void VondMurvAudioProcessor::toggleMurvAssignment (int destination, float amount
                     VondEdits::writePlain (apvts.getParameter (modCurve[row].get()), 0.0f);
                     pannerLinkSuspendedDestinations[(size_t) row] = 0;
                 }
+                endUndoTransaction();
                 modulationUiSnapshot.valid = false;
                 return;
             }
@@ -149,7 +150,7 @@ void VondMurvAudioProcessor::toggleMurvAssignment (int destination, float amount
     if (row < 0)
         return;
 
-    undoManager.beginNewTransaction ("Assign MURV range");
+    beginUndoTransaction ("Assign MURV range");
     if (disabledMurvRow < 0)
     {
         VondEdits::writePlain (apvts.getParameter (modSource[row].get()), (float) murvSource);
@@ -158,6 +159,7 @@ void VondMurvAudioProcessor::toggleMurvAssignment (int destination, float amount
     }
     VondEdits::writePlain (apvts.getParameter (modAmount[row].get()), juce::jlimit (0.0f, 1.0f, amount));
     VondEdits::writePlain (apvts.getParameter (modEnabled[row].get()), 1.0f);
+    endUndoTransaction();
     pannerLinkSuspendedDestinations[(size_t) row] = 0;
     modulationUiSnapshot.valid = false;
 }

@@ -1,0 +1,55 @@
+#include "ui/midi/MidiLearnToggleButton.h"
+
+#include "ui/midi/MidiLearnSlider.h"
+
+MidiLearnToggleButton::MidiLearnToggleButton (VondMurvAudioProcessor& owner) : MidiLearnClient (owner) {}
+
+MidiLearnToggleButton::~MidiLearnToggleButton() = default;
+
+void MidiLearnToggleButton::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown() && getMidiLearnParameterIndex() >= 0)
+    {
+        if (auto* host = MidiLearnHost::findFor (*this))
+        {
+            rightClickConsumed = true;
+            host->midiLearnRequested (getMidiLearnParameterId(), *this);
+            return;
+        }
+    }
+    rightClickConsumed = false;
+    juce::ToggleButton::mouseDown (event);
+}
+
+void MidiLearnToggleButton::mouseUp (const juce::MouseEvent& event)
+{
+    if (rightClickConsumed)
+    {
+        rightClickConsumed = false;
+        return;
+    }
+    juce::ToggleButton::mouseUp (event);
+}
+
+void MidiLearnToggleButton::paintOverChildren (juce::Graphics& g)
+{
+    if (overlayFromParent || ! isMidiLearnArmedOrMapped())
+        return;
+    paintMidiLearnOverlay (g, getLocalBounds().reduced (1).toFloat(), false);
+}
+
+juce::String MidiLearnToggleButton::getTooltip()
+{
+    auto text = juce::ToggleButton::getTooltip();
+    if (getMidiLearnParameterIndex() >= 0 && text.isNotEmpty())
+        text << MidiLearnSlider::learnSentence;
+    return text;
+}
+
+void MidiLearnToggleButton::midiLearnVisualChanged()
+{
+    repaint();
+    if (overlayFromParent)
+        if (auto* parent = getParentComponent())
+            parent->repaint();
+}
