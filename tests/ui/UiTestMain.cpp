@@ -3,6 +3,7 @@
 // test environment, which only runs when tests run: listing them at build time needs no display.
 
 #include "support/TemporaryHome.h"
+#include "ui/VirtualDisplayAtoms.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +15,11 @@ namespace
 class GuiEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        VondUiTest::createWindowManagerAtoms();
+        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
     void TearDown() override { gui.reset(); }
 
 private:

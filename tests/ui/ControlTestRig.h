@@ -1,6 +1,7 @@
 #pragma once
 
-// Mouse events built for a component, so tests call its handlers as a real click would.
+// What the control tests share: mouse events built for a component, so tests call its handlers
+// as a real click would, and an on-screen root, since the controls' polls skip hidden components.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,6 +19,18 @@ inline juce::MouseEvent mouseEvent (juce::Component& component, juce::ModifierKe
                              juce::MouseInputSource::defaultTiltY, &component, &component, now,
                              component.getLocalBounds().getCentre().toFloat(), now, clicks, dragged);
 }
+
+// A window on the virtual display that holds the controls under test.
+struct ShownRoot : juce::Component
+{
+    ShownRoot (int width = 800, int height = 600)
+    {
+        setBounds (0, 0, width, height);
+        addToDesktop (0);
+        setVisible (true);
+    }
+    ~ShownRoot() override { removeFromDesktop(); }
+};
 
 inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
 inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
