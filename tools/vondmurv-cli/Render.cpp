@@ -2,6 +2,7 @@
 // result (with the effects' tails) as 32-bit float WAV.
 
 #include "Render.h"
+#include "State.h"
 
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
@@ -268,9 +269,8 @@ juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce:
 
 juce::String loadCommandLineState (VondMurvAudioProcessor& processor, const juce::File& file)
 {
-    constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
     juce::MemoryBlock blob;
-    if (! file.existsAsFile() || file.getSize() > maxStateBytes || ! file.loadFileAsData (blob))
+    if (! readStateFile (file, blob))
         return "cannot read state file " + file.getFullPathName();
     if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
         return "not a VondMurv state: " + file.getFullPathName();

@@ -62,6 +62,12 @@ int printStateFile (const juce::File& in)
 }
 } // namespace
 
+bool readStateFile (const juce::File& file, juce::MemoryBlock& destination)
+{
+    constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
+    return file.existsAsFile() && file.getSize() <= maxStateBytes && file.loadFileAsData (destination);
+}
+
 int stateCommand (const std::vector<juce::String>& args)
 {
     juce::File in, out;
