@@ -104,6 +104,9 @@ public:
     };
 
     void refreshModulationUiSnapshot() const;
+    // Recomputes the snapshot when it is invalid or 40 ms old, so however many controls poll it,
+    // the matrix is summarised at most once per 40 ms.
+    void refreshModulationUiSnapshotIfStale() const;
     bool isMurvAssignmentAllowed (int destination) const;
     void toggleMurvAssignment (int destination, float amount, bool clearRow);
     void syncPannerMurvLinkState (int slot);

@@ -77,6 +77,13 @@ void VondMurvAudioProcessor::refreshModulationUiSnapshot() const
     snapshot.valid = true;
 }
 
+void VondMurvAudioProcessor::refreshModulationUiSnapshotIfStale() const
+{
+    constexpr std::uint32_t maxAgeMs = 40;
+    if (! modulationUiSnapshot.valid || juce::Time::getMillisecondCounter() - modulationUiSnapshot.stampMs >= maxAgeMs)
+        refreshModulationUiSnapshot();
+}
+
 bool VondMurvAudioProcessor::isMurvAssignmentAllowed (int destination) const
 {
     int slot = -1, key = -1;

@@ -24,14 +24,6 @@ const juce::String murvLinkedHint {
 
 constexpr float offsetTolerance = 0.0025f;
 constexpr float depthTolerance = 0.001f;
-constexpr juce::uint32 snapshotMaxAgeMs = 40;
-
-void refreshSnapshotIfStale (const VondMurvAudioProcessor& processor)
-{
-    const auto& snapshot = processor.modulationUiSnapshot;
-    if (! snapshot.valid || juce::Time::getMillisecondCounter() - snapshot.stampMs >= snapshotMaxAgeMs)
-        processor.refreshModulationUiSnapshot();
-}
 } // namespace
 
 //==============================================================================
@@ -184,14 +176,14 @@ void MurvSlider::timerCallback()
     float offset = 0.0f, depth = 0.0f;
     if (d >= 1 && d < VondModulation::numDestinations)
     {
-        refreshSnapshotIfStale (processor);
+        processor.refreshModulationUiSnapshotIfStale();
         assigned = processor.modulationUiSnapshot.murvModulated[(size_t) d];
-        refreshSnapshotIfStale (processor);
+        processor.refreshModulationUiSnapshotIfStale();
         if (processor.modulationUiSnapshot.modulated[(size_t) d])
         {
             active = true;
             offset = processor.modulationEngine.offsetForDisplay (d);
-            refreshSnapshotIfStale (processor);
+            processor.refreshModulationUiSnapshotIfStale();
             depth = processor.modulationUiSnapshot.amountSum[(size_t) d];
         }
     }
