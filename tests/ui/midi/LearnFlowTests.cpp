@@ -263,3 +263,14 @@ TEST (LearnBadge, ReDrawsAndDimsWhenOnlyTheEnabledFlagChanges)
     EXPECT_EQ (MidiLearnClient::describeController (7, 16), "CC 7 (ch 16)");
     EXPECT_EQ (MidiLearnClient::describeController (-3, 2), "CC -3 (ch 2)");
 }
+
+TEST (LearnFlow, TheMurvKnobMenuAsksTheEditor)
+{
+    EditorRig rig;
+    auto& knob = rig.editor->murvKnob;
+    knob.menuItemChosen (MurvHeaderKnob::learnItem);
+    EXPECT_EQ (rig.processor.currentMidiLearnParameter(), rig.index ("murv"));
+    EXPECT_EQ (knob.learnItemText(), "Cancel MIDI Learn");
+    knob.menuItemChosen (MurvHeaderKnob::learnItem);
+    EXPECT_EQ (rig.noticeText(), "MIDI LEARN CANCELLED");
+}
