@@ -58,6 +58,17 @@ bool MidiLearnClient::isMidiLearnArmedOrMapped() const
     return false;
 }
 
+bool MidiLearnClient::requestMidiLearnFromHost (juce::Component& control)
+{
+    if (parameterIndex < 0)
+        return false;
+    auto* host = MidiLearnHost::findFor (control);
+    if (host == nullptr)
+        return false;
+    host->midiLearnRequested (parameterId, control);
+    return true;
+}
+
 MidiLearnHost* MidiLearnHost::findFor (juce::Component& component)
 {
     for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())

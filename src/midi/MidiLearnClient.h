@@ -39,6 +39,10 @@ public:
     // controller targets it.
     bool isMidiLearnArmedOrMapped() const;
 
+    // Hands the control's right press to the first MidiLearnHost among its parents; false, doing
+    // nothing, while unbound or without a host.
+    bool requestMidiLearnFromHost (juce::Component& control);
+
     // The moved-by-MIDI poll's record (VondMurvAudioProcessor::pollMidiMovedControls).
     std::uint32_t lastMovedCount = 0;
     bool movedCountSeen = false;

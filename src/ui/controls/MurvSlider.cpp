@@ -192,11 +192,7 @@ void MurvSlider::timerCallback()
     {
         lastOffset = offset;
         lastDepth = depth;
-        auto& properties = slider.getProperties();
-        properties.set (VondProperty::modActive, active);
-        properties.set (VondProperty::modOffset, (double) offset);
-        properties.set (VondProperty::modDepth, (double) depth);
-        slider.repaint();
+        VondProperty::setModulationRing (slider, active, offset, depth);
     }
 
     if (assigned != lastAssigned)

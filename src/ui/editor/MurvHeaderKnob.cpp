@@ -38,9 +38,8 @@ void MurvHeaderKnob::menuItemChosen (int result)
 {
     if (result == clearItem && onClearMurvAssignments)
         onClearMurvAssignments();
-    if (result == learnItem && getMidiLearnParameterIndex() >= 0)
-        if (auto* host = MidiLearnHost::findFor (*this))
-            host->midiLearnRequested (getMidiLearnParameterId(), *this);
+    if (result == learnItem)
+        requestMidiLearnFromHost (*this);
 }
 
 void MurvHeaderKnob::mouseDown (const juce::MouseEvent& e)

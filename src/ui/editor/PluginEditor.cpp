@@ -617,11 +617,7 @@ void VondMurvAudioProcessorEditor::updateMurvKnobModulation()
     murvModActiveShown = active;
     murvModOffsetShown = offset;
     murvModDepthShown = depth;
-    auto& properties = murvKnob.getProperties();
-    properties.set (VondProperty::modActive, active);
-    properties.set (VondProperty::modOffset, (double) offset);
-    properties.set (VondProperty::modDepth, (double) depth);
-    murvKnob.repaint();
+    VondProperty::setModulationRing (murvKnob, active, offset, depth);
 }
 
 void VondMurvAudioProcessorEditor::pollHeaderMidiMoves()

@@ -18,13 +18,9 @@ void MidiLearnSlider::markMidiMoved (juce::Slider& slider)
 
 bool MidiLearnSlider::requestMidiLearn (const juce::MouseEvent& event)
 {
-    if (! event.mods.isRightButtonDown() || getMidiLearnParameterIndex() < 0)
-        return false;
-    auto* host = MidiLearnHost::findFor (*this);
-    if (host == nullptr)
+    if (! event.mods.isRightButtonDown() || ! requestMidiLearnFromHost (*this))
         return false;
     rightClickConsumed = true;
-    host->midiLearnRequested (getMidiLearnParameterId(), *this);
     return true;
 }
 

@@ -8,16 +8,9 @@ MidiLearnToggleButton::~MidiLearnToggleButton() = default;
 
 void MidiLearnToggleButton::mouseDown (const juce::MouseEvent& event)
 {
-    if (event.mods.isRightButtonDown() && getMidiLearnParameterIndex() >= 0)
-    {
-        if (auto* host = MidiLearnHost::findFor (*this))
-        {
-            rightClickConsumed = true;
-            host->midiLearnRequested (getMidiLearnParameterId(), *this);
-            return;
-        }
-    }
-    rightClickConsumed = false;
+    rightClickConsumed = event.mods.isRightButtonDown() && requestMidiLearnFromHost (*this);
+    if (rightClickConsumed)
+        return;
     juce::ToggleButton::mouseDown (event);
 }
 
