@@ -1,7 +1,7 @@
 // The editor's 50 ms poll: the moved-by-MIDI glow, the MURV knob's ring, the update notice, and
 // the CC badge in a screenshot of the MAIN page.
 
-#include "ui/midi/EditorRig.h"
+#include "ui/midi/LearnRig.h"
 #include "ui/UiTestSupport.h"
 
 #include "parameters/ParameterIds.h"
@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-using VondUiTest::EditorRig;
+using VondUiTest::LearnRig;
 
 namespace
 {
@@ -38,9 +38,9 @@ void show (juce::Component& c)
 
 TEST (EditorPoll, AControlsFirstPollNeverGlowsALaterMoveDoes)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& p = rig.processor;
-    p.setMidiCcSlot (0, direct (10, rig.index (EditorRig::cutoffId)));
+    p.setMidiCcSlot (0, direct (10, rig.index (LearnRig::cutoffId)));
     p.setMidiCcSlot (1, direct (11, rig.index ("inputDb")));
 
     // Both parameters were moved before the editor first polled.
@@ -58,7 +58,7 @@ TEST (EditorPoll, AControlsFirstPollNeverGlowsALaterMoveDoes)
 
 TEST (EditorPoll, AMatrixRowAimedAtTheMacroRingsTheMurvKnob)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& p = rig.processor;
     using namespace VondParameters;
     VondTest::setPlain (p, modSource[0].get(), 1.0f);   // LFO 1
@@ -95,7 +95,7 @@ TEST (EditorPoll, TheUpdateNoticeShowsOnlyForASafeFoundAddress)
         options.manifestUrl = server.url();
         options.preferencesFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("editor-poll/VondMurv.json");
         options.allowLoopbackHttp = true;
-        EditorRig rig (options);
+        LearnRig rig (options);
         auto& service = rig.processor.updateService;
 
         service.requestCheck (true);
@@ -114,7 +114,7 @@ TEST (EditorScreenshot, MainShowsTheBadgeOfAControllerMappedToMurv)
     // Where the knob sits in the window drawn at its default size.
     juce::Rectangle<int> knobArea;
     {
-        EditorRig rig;
+        LearnRig rig;
         auto& knob = rig.editor->murvKnob;
         const auto layout = knob.getLookAndFeel().getSliderLayout (knob);
         knobArea = rig.editor->getLocalArea (&knob, layout.sliderBounds);
