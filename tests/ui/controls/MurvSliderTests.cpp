@@ -247,3 +247,14 @@ TEST (MurvSliderMouse, RightClickActionRunsInsteadOfLearn)
     EXPECT_DOUBLE_EQ (s.getValue(), 300.0);
     EXPECT_EQ (rig.processor.currentMidiLearnParameter(), -1);
 }
+
+TEST (MurvSliderBinding, AnUnknownIdLeavesTheSliderUnboundAndNotLearnable)
+{
+    SliderRig rig;
+    auto slider = rig.make ("noSuchParameter", 0, MurvSlider::rotary, { 0, 0, 119, 150 });
+    EXPECT_EQ (slider->slider.getMidiLearnParameterIndex(), -1);
+    EXPECT_FALSE (slider->slider.getTooltip().contains ("MIDI Learn"));
+    slider->slider.setValue (0.5, juce::sendNotificationSync);
+    slider->slider.mouseDoubleClick (VondUiTest::clickAt (slider->slider, VondUiTest::leftButton));
+    EXPECT_DOUBLE_EQ (slider->slider.getValue(), 0.5);
+}
