@@ -28,7 +28,7 @@ constexpr float limiterAmountAfterAll = 0.215f;
 
 // The effect chain does not follow the state tree by itself. Placed before and after a change of
 // effectOrder or a slot type, this action resynchronises the chain from the tree whichever way
-// the step is replayed: undo meets the first one last, redo the second one last.
+// the step is replayed: undo meets the first one last, redo the second one last. Message thread.
 class ChainFollowsState : public juce::UndoableAction
 {
 public:
