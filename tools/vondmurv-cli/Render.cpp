@@ -5,6 +5,7 @@
 
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
+#include "ui/theme/ColourRecallApply.h"
 
 #include <cstdio>
 #include <cstring>
@@ -270,6 +271,7 @@ juce::String loadCommandLineState (VondMurvAudioProcessor& processor, const juce
     juce::MemoryBlock blob;
     if (! file.existsAsFile() || file.getSize() > maxStateBytes || ! file.loadFileAsData (blob))
         return "cannot read state file " + file.getFullPathName();
+    VondTheme::registerColourRecall();   // colours a state carries reach the settings file
     if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
         return "not a VondMurv state: " + file.getFullPathName();
     return {};
