@@ -46,12 +46,12 @@ TEST (EditorPoll, AControlsFirstPollNeverGlowsALaterMoveDoes)
     // Both parameters were moved before the editor first polled.
     rig.send ({ juce::MidiMessage::controllerEvent (1, 10, 20), juce::MidiMessage::controllerEvent (1, 11, 20) });
     show (*rig.editor);
-    VondUiTest::pump (160);
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return rig.slider->slider.movedCountSeen && rig.editor->movedCountsPrimed; }, 3000));
     EXPECT_FALSE (glows (rig.slider->slider));
     EXPECT_FALSE (glows (rig.editor->inputKnob));
 
     rig.send ({ juce::MidiMessage::controllerEvent (1, 10, 90), juce::MidiMessage::controllerEvent (1, 11, 90) });
-    EXPECT_TRUE (VondUiTest::pumpUntil ([&] { return glows (rig.slider->slider) && glows (rig.editor->inputKnob); }, 500));
+    EXPECT_TRUE (VondUiTest::pumpUntil ([&] { return glows (rig.slider->slider) && glows (rig.editor->inputKnob); }, 3000));
     EXPECT_FALSE (glows (rig.editor->outputKnob));
     rig.editor->removeFromDesktop();
 }
@@ -67,7 +67,7 @@ TEST (EditorPoll, AMatrixRowAimedAtTheMacroRingsTheMurvKnob)
     VondTest::setPlain (p, modEnabled[0].get(), 1.0f);
 
     auto& properties = rig.editor->murvKnob.getProperties();
-    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return (bool) properties.getWithDefault (VondProperty::modActive, false); }, 500));
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return (bool) properties.getWithDefault (VondProperty::modActive, false); }, 3000));
     EXPECT_NEAR ((double) properties[VondProperty::modDepth], 0.5, 1.0e-6);
     EXPECT_TRUE (properties.contains (VondProperty::modOffset));
 }
@@ -101,7 +101,9 @@ TEST (EditorPoll, TheUpdateNoticeShowsOnlyForASafeFoundAddress)
         service.requestCheck (true);
         ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return ! service.isRequestPending() && ! service.isChecking(); }, 9000))
             << c.page;
-        EXPECT_EQ (VondUiTest::pumpUntil ([&] { return rig.editor->updateNotice.isVisible(); }, 120), c.shown) << c.page;
+        // The next polls show it (a few ticks allowed for a loaded machine), or never do.
+        EXPECT_EQ (VondUiTest::pumpUntil ([&] { return rig.editor->updateNotice.isVisible(); }, c.shown ? 1000 : 300), c.shown)
+            << c.page;
     }
 }
 

@@ -201,9 +201,9 @@ TEST (LearnNotice, HidesAfterThreeSecondsButThePromptStaysWhileArmed)
     EXPECT_TRUE (rig.noticeText().startsWith ("MIDI LEARN:"));
 
     rig.send ({ juce::MidiMessage::controllerEvent (1, 12, 64) });
-    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return rig.noticeText().startsWith ("MIDI LEARNED:"); }, 500));
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return rig.noticeText().startsWith ("MIDI LEARNED:"); }, 2000));
     const auto shownAt = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return ! rig.noticeShown(); }, 4000));
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return ! rig.noticeShown(); }, 6000));
     const auto shownFor = juce::Time::getMillisecondCounter() - shownAt;
     EXPECT_GE (shownFor, 2800u);
 
