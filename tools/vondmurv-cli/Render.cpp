@@ -2,6 +2,7 @@
 // result (with the effects' tails) as 32-bit float WAV.
 
 #include "Render.h"
+#include "State.h"
 
 #include "CliFiles.h"
 
@@ -60,9 +61,9 @@ RenderOptions parseOptions (const std::vector<juce::String>& args)
 }
 
 juce::String rangeText (float start, float end) { return juce::String (start) + " to " + juce::String (end); }
-} // namespace
 
-juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value)
+// One --set; a refusal throws, a clamp is returned as a notice.
+juce::String applySet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value)
 {
     if (id == "effectOrder")
     {
@@ -100,8 +101,6 @@ juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce:
     return {};
 }
 
-namespace
-{
 struct TimedMidi
 {
     juce::int64 sample;
@@ -181,15 +180,12 @@ int runRender (const RenderOptions& options)
 
     if (options.state != juce::File())
     {
-        const auto blob = VondCli::readInputFile (options.state, "state file");
-        VondTheme::registerColourRecall();   // colours a state carries reach the settings file
-        if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
-            fail ("not a VondMurv state: " + options.state.getFullPathName());
+        if (const auto error = loadCommandLineState (processor, options.state); error.isNotEmpty())
+            fail (error);
     }
 
-    for (const auto& [id, value] : options.sets)
-        if (const auto notice = applyCommandLineSet (processor, id, value); notice.isNotEmpty())
-            std::fprintf (stderr, "vondmurv-cli render: %s\n", notice.toRawUTF8());
+    if (const auto error = applyCommandLineSets (processor, options.sets, "render"); error.isNotEmpty())
+        fail (error);
 
     const auto midiEvents = options.midi != juce::File() ? readMidiFile (options.midi, rate) : std::vector<TimedMidi> {};
 
@@ -260,6 +256,45 @@ int runRender (const RenderOptions& options)
     return 0;
 }
 } // namespace
+
+juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value,
+                                  juce::String& notice)
+{
+    try
+    {
+        notice = applySet (processor, id, value);
+        return {};
+    }
+    catch (const VondCli::Failure& failure)
+    {
+        return failure.message;
+    }
+}
+
+juce::String applyCommandLineSets (VondMurvAudioProcessor& processor, const std::vector<std::pair<juce::String, juce::String>>& sets,
+                                   const char* command)
+{
+    for (const auto& [id, value] : sets)
+    {
+        juce::String notice;
+        if (const auto error = applyCommandLineSet (processor, id, value, notice); error.isNotEmpty())
+            return error;
+        if (notice.isNotEmpty())
+            std::fprintf (stderr, "vondmurv-cli %s: %s\n", command, notice.toRawUTF8());
+    }
+    return {};
+}
+
+juce::String loadCommandLineState (VondMurvAudioProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock blob;
+    if (! readStateFile (file, blob))
+        return "cannot read state file " + file.getFullPathName();
+    VondTheme::registerColourRecall();   // colours a state carries reach the settings file
+    if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
+        return "not a VondMurv state: " + file.getFullPathName();
+    return {};
+}
 
 int renderCommand (const std::vector<juce::String>& args)
 {

@@ -143,16 +143,10 @@ int withEditor (const char* command, const Options& options, Use&& use)
         VondTheme::registerColourRecall();
 
         if (options.state != juce::File())
-        {
-            juce::MemoryBlock blob;
-            if (! readStateFile (options.state, blob))
-                return fail ("cannot read state file " + options.state.getFullPathName());
-            if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
-                return fail ("not a VondMurv state: " + options.state.getFullPathName());
-        }
-        for (const auto& [id, value] : options.sets)
-            if (const auto notice = applyCommandLineSet (processor, id, value); notice.isNotEmpty())
-                std::fprintf (stderr, "vondmurv-cli %s: %s\n", command, notice.toRawUTF8());
+            if (const auto error = loadCommandLineState (processor, options.state); error.isNotEmpty())
+                return fail (error);
+        if (const auto error = applyCommandLineSets (processor, options.sets, command); error.isNotEmpty())
+            return fail (error);
 
         std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
         auto* editor = dynamic_cast<VondMurvAudioProcessorEditor*> (created.get());

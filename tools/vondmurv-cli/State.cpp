@@ -8,7 +8,6 @@
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
 #include "xml/SafeXml.h"
-#include "ui/theme/ColourRecallApply.h"
 
 #include <charconv>
 #include <cstdio>
@@ -28,9 +27,8 @@ int writeStateFile (const juce::File& out, const std::vector<std::pair<juce::Str
 {
     VondCli::checkOutputPath (out);
     VondMurvAudioProcessor processor;
-    for (const auto& [id, value] : sets)
-        if (const auto notice = applyCommandLineSet (processor, id, value); notice.isNotEmpty())
-            std::fprintf (stderr, "vondmurv-cli state: %s\n", notice.toRawUTF8());
+    if (const auto error = applyCommandLineSets (processor, sets, "state"); error.isNotEmpty())
+        fail (error);
 
     juce::MemoryBlock blob;
     processor.writeState (blob);
@@ -40,11 +38,9 @@ int writeStateFile (const juce::File& out, const std::vector<std::pair<juce::Str
 
 int printStateFile (const juce::File& in)
 {
-    const auto blob = VondCli::readInputFile (in, "state file");
     VondMurvAudioProcessor processor;
-    VondTheme::registerColourRecall();   // colours a state carries reach the settings file
-    if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
-        fail ("not a VondMurv state: " + in.getFullPathName());
+    if (const auto error = loadCommandLineState (processor, in); error.isNotEmpty())
+        fail (error);
 
     for (auto* parameter : processor.parameterList)
     {
