@@ -9,12 +9,21 @@
 
 #include <memory>
 
+namespace VondUiTest
+{
+void ignoreXErrors();
+}
+
 namespace
 {
 class GuiEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        VondUiTest::ignoreXErrors();
+        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
     void TearDown() override { gui.reset(); }
 
 private:
