@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterLayout.h"
 #include "parameters/SlotIds.h"
+#include "ui/editor/PluginEditor.h"
 
 #include <thread>
 
@@ -65,7 +66,7 @@ VondMurvAudioProcessor::~VondMurvAudioProcessor()
 
 juce::AudioProcessorEditor* VondMurvAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VondMurvAudioProcessorEditor (*this);
 }
 
 std::array<int, 10> VondMurvAudioProcessor::chainOrder() const noexcept

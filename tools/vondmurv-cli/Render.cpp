@@ -2,6 +2,7 @@
 // result (with the effects' tails) as 32-bit float WAV.
 
 #include "Render.h"
+#include "State.h"
 
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
@@ -176,7 +177,7 @@ int runRender (const RenderOptions& options)
     if (options.state != juce::File())
     {
         juce::MemoryBlock blob;
-        if (! options.state.existsAsFile() || options.state.getSize() > 16 * 1024 * 1024 || ! options.state.loadFileAsData (blob))
+        if (! readStateFile (options.state, blob))
             fail ("cannot read state file " + options.state.getFullPathName());
         VondTheme::registerColourRecall();   // colours a state carries reach the settings file
         if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
 
 int fail (const juce::String& message)
 {
@@ -45,7 +44,7 @@ int writeStateFile (const juce::File& out, const std::vector<std::pair<juce::Str
 int printStateFile (const juce::File& in)
 {
     juce::MemoryBlock blob;
-    if (! in.existsAsFile() || in.getSize() > maxStateBytes || ! in.loadFileAsData (blob))
+    if (! readStateFile (in, blob))
         return fail ("cannot read state file " + in.getFullPathName());
 
     VondMurvAudioProcessor processor;
@@ -67,6 +66,12 @@ int printStateFile (const juce::File& in)
     return 0;
 }
 } // namespace
+
+bool readStateFile (const juce::File& file, juce::MemoryBlock& destination)
+{
+    constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
+    return file.existsAsFile() && file.getSize() <= maxStateBytes && file.loadFileAsData (destination);
+}
 
 int stateCommand (const std::vector<juce::String>& args)
 {

@@ -3,6 +3,7 @@
 
 #include "Bank.h"
 #include "Render.h"
+#include "Screenshot.h"
 #include "State.h"
 #include "parameters/Destinations.h"
 #include "processor/PluginProcessor.h"
@@ -28,8 +29,16 @@ void printUsage()
                 "                 packs the folder's .vmpreset documents into a factory bank\n"
                 "  state --in FILE\n"
                 "                 loads a state and prints id=value for every parameter off its\n"
-                "                 default, then effectOrder and the ten slot types\n",
+                "                 default, then effectOrder and the ten slot types\n"
+                "  screenshot --out FILE.png [--page NAME] [--size WxH] [--state FILE] [--set ID=VALUE]...\n"
+                "                 draws the editor window to a PNG without showing it\n"
+                "  ui-tree [--page NAME] [--size WxH] [--state FILE] [--set ID=VALUE]...\n"
+                "                 lists every visible component of that window, tab-separated\n",
                 stderr);
+    std::fputs ("pages:", stderr);
+    for (const auto& page : screenshotPages())
+        std::fprintf (stderr, " %s", page.name);
+    std::fputs ("\n", stderr);
 }
 
 // Shortest decimal text that reads back to the same float.
@@ -121,6 +130,14 @@ int main (int argc, char** argv)
         for (int i = 2; i < argc; ++i)
             args.push_back (juce::String::fromUTF8 (argv[i]));
         return stateCommand (args);
+    }
+
+    if (argc >= 2 && (std::strcmp (argv[1], "screenshot") == 0 || std::strcmp (argv[1], "ui-tree") == 0))
+    {
+        std::vector<juce::String> args;
+        for (int i = 2; i < argc; ++i)
+            args.push_back (juce::String::fromUTF8 (argv[i]));
+        return std::strcmp (argv[1], "screenshot") == 0 ? screenshotCommand (args) : uiTreeCommand (args);
     }
 
     if (argc == 2 && std::strcmp (argv[1], "parameters") == 0)
