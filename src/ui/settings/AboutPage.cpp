@@ -1,5 +1,6 @@
 #include "ui/settings/AboutPage.h"
 
+#include "ui/settings/SettingsCards.h"
 #include "ui/theme/ColourModel.h"
 
 #include "VondMurvBinaryData.h"
@@ -108,8 +109,7 @@ void AboutSlideshow::drawPicture (juce::Graphics& g, const juce::Image& image, f
 void AboutSlideshow::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (VondTheme::themed (juce::Colour (0xff050812), -1));
-    g.fillRoundedRectangle (bounds, 8.0f);
+    VondSettingsCards::fill (g, bounds, juce::Colour (0xff050812), 8.0f);
 
     if (showingSpecial && specialImage.isValid())
     {
@@ -130,8 +130,7 @@ void AboutSlideshow::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (VondTheme::themed (juce::Colour (0xff58cbfd), 0).withAlpha ((juce::uint8) 0xbf));
-    g.drawRoundedRectangle (0.5f, 0.5f, std::max (bounds.getWidth() - 1.0f, 0.0f), std::max (bounds.getHeight() - 1.0f, 0.0f), 8.0f, 1.0f);
+    VondSettingsCards::outline (g, bounds, 8.0f, 0xbf, 1.0f);
 }
 
 void AboutSlideshow::mouseUp (const juce::MouseEvent& event)
@@ -268,11 +267,7 @@ void AboutPage::paint (juce::Graphics& g)
     const auto label = dedicationLabel.getBounds();
     if (label.getWidth() < 1 || label.getHeight() < 1)
         return;
-    const auto card = label.toFloat().expanded (5.0f, 4.0f);
-    g.setColour (VondTheme::themed (juce::Colour (0xff0d132b), -1));
-    g.fillRoundedRectangle (card, 8.0f);
-    g.setColour (VondTheme::themed (juce::Colour (0xff58cbfd), 0).withAlpha ((juce::uint8) 0x9e));
-    g.drawRoundedRectangle (card.reduced (0.5f), 8.0f, 1.0f);
+    VondSettingsCards::draw (g, label.toFloat().expanded (5.0f, 4.0f), juce::Colour (0xff0d132b), 8.0f, 0x9e, 1.0f);
 }
 
 void AboutPage::resized()

@@ -1,6 +1,7 @@
 #include "ui/settings/RandomisationSettingsLayer.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/settings/SettingsCards.h"
 #include "ui/theme/ColourModel.h"
 #include "ui/theme/VondLookAndFeel.h"
 
@@ -210,10 +211,5 @@ void RandomisationSettingsLayer::resized()
 void RandomisationSettingsLayer::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xc7000000));
-    const auto panel = panelBounds.toFloat();
-    g.setColour (VondTheme::themed (juce::Colour (0xff090d20), -1));
-    g.fillRoundedRectangle (panel, 12.0f);
-    g.setColour (VondTheme::themed (accent, 0).withAlpha ((juce::uint8) 0xeb));
-    g.drawRoundedRectangle (panel.getX() + 0.5f, panel.getY() + 0.5f, std::max (panel.getWidth() - 1.0f, 0.0f),
-                            std::max (panel.getHeight() - 1.0f, 0.0f), 12.0f, 1.5f);
+    VondSettingsCards::draw (g, panelBounds.toFloat(), juce::Colour (0xff090d20), 12.0f, 0xeb, 1.5f);
 }

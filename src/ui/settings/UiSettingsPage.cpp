@@ -2,6 +2,7 @@
 
 #include "files/NamedFiles.h"
 #include "theme/ColourProfile.h"
+#include "ui/settings/SettingsCards.h"
 #include "ui/theme/ColourModel.h"
 
 #include "VondMurvBinaryData.h"
@@ -477,26 +478,36 @@ void UiSettingsPage::ColourProfileDialog::setActionText (const juce::String& tex
     actionButton.repaint();
 }
 
-void UiSettingsPage::ColourProfileDialog::showForSave()
+void UiSettingsPage::ColourProfileDialog::prepare (bool forSaving, const juce::String& title, const juce::String& info)
 {
-    saving = true;
+    saving = forSaving;
     folder = VondTheme::Manager::colourProfileFolder();
     folder.createDirectory();
-    titleLabel.setText ("SAVE COLOUR PROFILE", juce::dontSendNotification);
-    infoLabel.setText ("Save the four current hues as a ." + VondColourRecall::colourProfileExtension.substring (1)
-                           + " file in the VondMurv Colours folder.", juce::dontSendNotification);
-    pathLabel.setText (folder.getFullPathName(), juce::dontSendNotification);
-    confirmOverwrite = false;
-    nameEditor.setText ("VondMurv Colours", juce::dontSendNotification);
-    setActionText ("SAVE");
+    titleLabel.setText (title, juce::dontSendNotification);
+    infoLabel.setText (info, juce::dontSendNotification);
+    setActionText (forSaving ? "SAVE" : "LOAD");
+    nameEditor.setVisible (forSaving);
+    list.setVisible (! forSaving);
+    refreshButton.setVisible (! forSaving);
+}
 
-    nameEditor.setVisible (true);
-    list.setVisible (false);
-    refreshButton.setVisible (false);
+void UiSettingsPage::ColourProfileDialog::present()
+{
     setVisible (true);
     toFront (true);
     resized();
     repaint();
+}
+
+void UiSettingsPage::ColourProfileDialog::showForSave()
+{
+    prepare (true, "SAVE COLOUR PROFILE",
+             "Save the four current hues as a ." + VondColourRecall::colourProfileExtension.substring (1) + " file in the VondMurv Colours folder.");
+    pathLabel.setText (folder.getFullPathName(), juce::dontSendNotification);
+    confirmOverwrite = false;
+    nameEditor.setText ("VondMurv Colours", false);
+    present();
+    // Typing replaces the default name.
     if (nameEditor.isShowing())
         nameEditor.grabKeyboardFocus();
     nameEditor.selectAll();
@@ -504,22 +515,10 @@ void UiSettingsPage::ColourProfileDialog::showForSave()
 
 void UiSettingsPage::ColourProfileDialog::showForLoad()
 {
-    saving = false;
-    folder = VondTheme::Manager::colourProfileFolder();
-    folder.createDirectory();
-    titleLabel.setText ("LOAD COLOUR PROFILE", juce::dontSendNotification);
-    infoLabel.setText ("Select a saved colour profile, then LOAD (or double-click). It replaces the four current hues.",
-                       juce::dontSendNotification);
-    setActionText ("LOAD");
-
-    nameEditor.setVisible (false);
-    list.setVisible (true);
-    refreshButton.setVisible (true);
+    prepare (false, "LOAD COLOUR PROFILE",
+             "Select a saved colour profile, then LOAD (or double-click). It replaces the four current hues.");
     refreshList();
-    setVisible (true);
-    toFront (true);
-    resized();
-    repaint();
+    present();
 }
 
 void UiSettingsPage::ColourProfileDialog::refreshList()
@@ -616,11 +615,7 @@ void UiSettingsPage::ColourProfileDialog::listBoxItemDoubleClicked (int row, con
 void UiSettingsPage::ColourProfileDialog::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xc2000000));
-    g.setColour (VondTheme::themed (juce::Colour (0xff0e142c), -1));
-    g.fillRoundedRectangle (panel.toFloat(), 12.0f);
-    g.setColour (VondTheme::themed (accent, 0).withAlpha ((juce::uint8) 0xf2));
-    g.drawRoundedRectangle ((float) panel.getX() + 0.5f, (float) panel.getY() + 0.5f, std::max ((float) panel.getWidth() - 1.0f, 0.0f),
-                            std::max ((float) panel.getHeight() - 1.0f, 0.0f), 12.0f, 1.5f);
+    VondSettingsCards::draw (g, panel.toFloat(), juce::Colour (0xff0e142c), 12.0f, 0xf2, 1.5f);
 }
 
 void UiSettingsPage::ColourProfileDialog::resized()
@@ -865,12 +860,7 @@ void UiSettingsPage::refresh()
 
 void UiSettingsPage::paint (juce::Graphics& g)
 {
-    const auto panel = coloursPanel.toFloat();
-    g.setColour (VondTheme::themed (juce::Colour (0xff0d132b), -1));
-    g.fillRoundedRectangle (panel, 8.0f);
-    g.setColour (VondTheme::themed (accent, 0).withAlpha ((juce::uint8) 0x66));
-    g.drawRoundedRectangle (panel.getX() + 0.5f, panel.getY() + 0.5f, std::max (panel.getWidth() - 1.0f, 0.0f),
-                            std::max (panel.getHeight() - 1.0f, 0.0f), 8.0f, 1.0f);
+    VondSettingsCards::draw (g, coloursPanel.toFloat(), juce::Colour (0xff0d132b), 8.0f, 0x66, 1.0f);
 }
 
 void UiSettingsPage::resized()

@@ -117,6 +117,8 @@ public:
         juce::TextButton actionButton { "SAVE" }, cancelButton { "CANCEL" }, refreshButton { "REFRESH" };
 
     private:
+        void prepare (bool forSaving, const juce::String& title, const juce::String& info);
+        void present();
         void close();
         void setActionText (const juce::String& text);
     };

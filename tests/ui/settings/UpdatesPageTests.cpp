@@ -15,9 +15,7 @@ struct UpdatesPageTest : ::testing::Test
 {
     void SetUp() override
     {
-        for (const auto* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
-            ::unsetenv (name);
-        ::setenv ("no_proxy", "*", 1);
+        LoopbackHttpServer::bypassProxies();
         prefs.deleteFile();
 
         VondUpdate::Service::Options options;
