@@ -1,3 +1,4 @@
+#include "ui/editor/EditorRig.h"
 #include "ui/settings/SettingsTestSupport.h"
 
 using VondSettingsTest::button;
@@ -137,4 +138,33 @@ TEST_F (SettingsWindowTest, CloseHelpReopenAndTheVeil)
     layer.showSettings();
     EXPECT_NE (layer.content->aboutPage.quotesEditor.getText(), before);
     EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST (SettingsOverTheEditor, TheLogoOpensItAndSliderModesOutliveTheEditor)
+{
+    VondUiTest::EditorRig rig (VondWindowSize::ScalingMode::compact);
+    auto& editor = rig.open();
+    VondSettingsTest::resetTheme (*rig.theme);
+    editor.logoArea.mouseDown (VondUiTest::mouseAt (editor.logoArea, { 40.0f, 40.0f }, VondUiTest::leftButton));
+    auto& layer = editor.settingsLayer;
+    ASSERT_TRUE (layer.isVisible());
+    EXPECT_EQ (layer.content->currentTopPage, 0);
+    EXPECT_EQ (layer.content->getBounds(), RandomisationSettingsLayer::panelFor (layer.getWidth(), layer.getHeight()));
+
+    click (button (*layer.content, "UI"));
+    auto& magenta = *layer.content->uiPage.hueSliders[2];
+    magenta.mouseDown (VondUiTest::mouseAt (magenta, { 20.0f, 10.0f }, VondUiTest::rightButton));
+    EXPECT_EQ (rig.processor->hueSliderModes[2], 1);
+    click (button (*layer.content, "CLOSE"));
+    EXPECT_FALSE (layer.isVisible());
+
+    // A new editor of the same instance starts on RANDOMISATION, with the magenta slider still
+    // showing brightness.
+    auto& again = rig.open();
+    again.settingsLayer.showSettings();
+    EXPECT_EQ (again.settingsLayer.content->currentTopPage, 0);
+    again.settingsLayer.content->showTopPage (2);
+    EXPECT_TRUE (again.settingsLayer.content->uiPage.hueSliders[2]->brightnessMode);
+    EXPECT_FALSE (again.settingsLayer.content->uiPage.hueSliders[0]->brightnessMode);
+    EXPECT_FALSE (rig.processor->undoManager.canUndo());
 }

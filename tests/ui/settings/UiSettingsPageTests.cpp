@@ -29,24 +29,29 @@ struct UiPageTest : ::testing::Test
 };
 } // namespace
 
-TEST_F (UiPageTest, LayoutAtTheSmallestAndTheCompactPage)
+TEST_F (UiPageTest, LayoutAtThePageSizesTheWindowGives)
 {
     struct Case
     {
-        int w, h;
+        int w, h, toggleWidth;
         Box scaling, recall, dice, firstSlider, lastSlider, status, firstPalette, lastPalette, panel;
     };
     const Case cases[] {
-        { 724, 504, { 538, 90, 164, 34 }, { 336, 152, 128, 30 }, { 648, 152, 36, 30 }, { 38, 242, 648, 28 },
+        // The smallest settings panel.
+        { 724, 504, 164, { 538, 90, 164, 34 }, { 336, 152, 128, 30 }, { 648, 152, 36, 30 }, { 38, 242, 648, 28 },
           { 38, 386, 648, 28 }, { 470, 422, 216, 22 }, { 43, 448, 31, 31 }, { 651, 448, 31, 31 }, { 22, 140, 680, 352 } },
-        { 1134, 594, { 845, 90, 267, 34 }, { 746, 152, 128, 30 }, { 1058, 152, 36, 30 }, { 38, 243, 1058, 32 },
+        // The default compact editor.
+        { 1134, 594, 266, { 845, 90, 267, 34 }, { 746, 152, 128, 30 }, { 1058, 152, 36, 30 }, { 38, 243, 1058, 32 },
           { 38, 405, 1058, 32 }, { 766, 446, 330, 22 }, { 69, 472, 52, 52 }, { 1013, 472, 52, 52 }, { 22, 140, 1090, 398 } },
+        // The largest panel, which roomier windows reach.
+        { 1144, 784, 269, { 853, 90, 269, 34 }, { 756, 152, 128, 30 }, { 1068, 152, 36, 30 }, { 38, 243, 1068, 32 },
+          { 38, 405, 1068, 32 }, { 776, 446, 330, 22 }, { 74, 472, 52, 52 }, { 1018, 472, 52, 52 }, { 22, 140, 1100, 398 } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.w);
         page.setBounds (0, 0, c.w, c.h);
-        EXPECT_EQ (page.hideLfoButton.getBounds(), Box (22, 90, c.scaling.getWidth() == 164 ? 164 : 266, 34));
+        EXPECT_EQ (page.hideLfoButton.getBounds(), Box (22, 90, c.toggleWidth, 34));
         EXPECT_EQ (page.scalingButton.getBounds(), c.scaling);
         EXPECT_EQ (page.presetRecallButton.getBounds(), c.recall);
         EXPECT_EQ (page.randomiseButton->getBounds(), c.dice);
