@@ -1,5 +1,6 @@
 #include "ui/theme/ThemeManager.h"
 
+#include "files/UserFolders.h"
 #include "theme/ColourRecall.h"
 #include "ui/theme/ColourModel.h"
 #include "xml/SafeXml.h"
@@ -214,10 +215,7 @@ juce::File Manager::settingsFile()
 
 juce::File Manager::colourProfileFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Ostrevane Audio")
-        .getChildFile ("VondMurv")
-        .getChildFile ("Colours");
+    return VondFolders::userDocumentsFolder().getChildFile ("Colours");
 }
 
 void Manager::load()

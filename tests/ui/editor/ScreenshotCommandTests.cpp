@@ -112,4 +112,15 @@ TEST (UiTreeCommand, ListsTheVisibleComponentsWithWindowCoordinates)
     EXPECT_EQ (line ("lfoButton")[10], "0");
     EXPECT_TRUE (line ("presetLayer").isEmpty());   // hidden: not listed
     EXPECT_TRUE (line ("lfoPage").isEmpty());
+
+    for (const auto& page : screenshotPages())
+        if (juce::String (page.name) == "presets:save")
+            page.open (e);
+    lines.clear();
+    lines.addLines (describeComponentTree (e));
+    EXPECT_EQ (line ("presetLayer")[1], "PresetDialogLayer");
+    EXPECT_EQ (line ("presetLayer")[5], "2440");
+    EXPECT_EQ (line ("nameEditor")[7], "VondMurv Preset");
+    EXPECT_EQ (line ("actionButton")[7], "SAVE");
+    EXPECT_TRUE (line ("VondMurvPresetList").isEmpty());
 }

@@ -166,3 +166,18 @@ TEST (WindowSize, SizeFileTextReadsLikeTheWrittenForm)
         EXPECT_EQ (VondWindowSize::parseSizeText (c.text), c.size) << c.text;
     EXPECT_EQ (VondWindowSize::formatSizeText ({ 1560, 940 }), "1560 x 940");
 }
+
+TEST (WindowSize, FittingClampsTheWidthAndDerivesTheHeightHalvesToEven)
+{
+    struct Case { Mode mode; P asked; P fitted; };
+    const Case cases[] = {
+        { Mode::compact, { 2000, 400 }, { 2000, 1246 } },
+        { Mode::compact, { 100, 5000 }, { 915, 570 } },
+        { Mode::relaxed, { 975, 0 }, { 975, 588 } },      // 587.5 rounds up to even
+        { Mode::relaxed, { 1053, 0 }, { 1053, 634 } },    // 634.5 rounds down to even
+        { Mode::relaxed, { 9000, 0 }, { 2496, 1504 } },
+        { Mode::classic, { 800, 5000 }, { 1220, 1500 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (VondWindowSize::fitToMode (c.mode, c.asked), c.fitted) << c.asked.toString();
+}
