@@ -98,7 +98,7 @@ void AboutSlideshow::drawPicture (juce::Graphics& g, const juce::Image& image, f
 {
     if (! image.isValid() || g.getClipBounds().isEmpty())
         return;
-    const juce::Rectangle<float> area (5.0f, 5.0f, std::max (getWidth() - 10.0f, 0.0f), std::max (getHeight() - 10.0f, 0.0f));
+    const juce::Rectangle<float> area (5.0f, 5.0f, std::max ((float) getWidth() - 10.0f, 0.0f), std::max ((float) getHeight() - 10.0f, 0.0f));
     const float scale = std::min ({ 1.0f, area.getWidth() / (float) image.getWidth(), area.getHeight() / (float) image.getHeight() });
     const auto placed = juce::Rectangle<float> ((float) image.getWidth() * scale, (float) image.getHeight() * scale).withCentre (area.getCentre());
     g.setOpacity (opacity);
