@@ -200,8 +200,11 @@ TEST_F (UiPageTest, AHeldSliderIsNotMovedByARefresh)
     juce::Component window;
     window.setSize (page.getWidth(), page.getHeight());
     window.addAndMakeVisible (page);
+    // Away from the corner where other suites' windows open on the shared display.
+    window.setTopLeftPosition (1700, 1000);
     window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     window.setVisible (true);
+    window.toFront (false);
     VondUiTest::pump (300);
 
     auto& slider = *page.hueSliders[0];
