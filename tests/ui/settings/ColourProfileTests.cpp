@@ -218,10 +218,10 @@ TEST (ColourProfileFile, ReadsWhatItWritesAndFillsTheGaps)
     {
         SCOPED_TRACE (c.text);
         ASSERT_TRUE (file.replaceWithText (c.text));
-        const auto colours = VondColourRecall::readColourProfileFile (file);
-        ASSERT_TRUE (colours.has_value());
-        EXPECT_EQ (colours->hues, c.hues);
-        EXPECT_EQ (colours->gains, c.gains);
+        const auto loaded = VondColourRecall::readColourProfileFile (file);
+        ASSERT_TRUE (loaded.has_value());
+        EXPECT_EQ (loaded->hues, c.hues);
+        EXPECT_EQ (loaded->gains, c.gains);
     }
     ASSERT_TRUE (file.replaceWithText ("<VondMurvColoursX/>"));
     EXPECT_FALSE (VondColourRecall::readColourProfileFile (file).has_value());

@@ -112,7 +112,9 @@ TEST_F (SliderPaletteTest, PaletteClicksStoreApplyAndClear)
         EXPECT_EQ (manager().palettes[7].used, c.slotUsed) << c.status;
         EXPECT_TRUE (seven.getTooltip().startsWith (c.slotUsed ? "PALETTE 7: left-click applies" : "PALETTE 7: empty.")) << c.status;
         if (juce::String (c.status) == "PALETTE 7 APPLIED")
+        {
             EXPECT_EQ (manager().settings.hue[0], 40.0f);
+        }
         if (juce::String (c.status) == "FACTORY PALETTE APPLIED")
         {
             EXPECT_EQ (manager().settings.hue, VondTheme::Settings {}.hue);

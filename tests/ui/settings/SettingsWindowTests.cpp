@@ -80,7 +80,9 @@ TEST_F (SettingsWindowTest, TabsShowTheirPageAndOnlyTheProfileTabShowsTheCommand
         {
             EXPECT_EQ (content.topTabs[(size_t) k].getToggleState(), k == c.shown);
             if (pages[(size_t) k] != nullptr)
+            {
                 EXPECT_EQ (pages[(size_t) k]->isVisible(), k == c.shown);
+            }
         }
         for (auto* control : std::initializer_list<juce::Component*> { &content.subTabs[0], &content.saveButton, &content.loadButton,
                                                                        &content.defaultsButton, &content.randomisationPresetCombo })
