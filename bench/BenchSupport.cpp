@@ -58,17 +58,38 @@ std::map<std::string, double>& recorded()
 
 constexpr int renderSeconds = 3;
 
-std::string renderFile (const std::string& folder, VondEffects::Type type)
+// One render: a type at its busy setting, with some values changed or none.
+struct RenderCase
 {
-    std::string name = VondEffects::typeName (type);
+    VondEffects::Type type;
+    std::string name;
+    std::vector<std::pair<std::string, float>> changes;
+};
+
+// Every type at its busy setting, and the phase vocoder without feedback as well: with feedback
+// it amplifies any rounding difference (of a different FFT, say) until the renders part, so the
+// comparison judges its transforms in the open loop.
+std::vector<RenderCase> renderCases()
+{
+    std::vector<RenderCase> cases;
+    for (int t = 0; t < VondEffects::numTypes; ++t)
+        cases.push_back ({ VondEffects::clampType (t), VondEffects::typeName (VondEffects::clampType (t)), {} });
+    cases.push_back ({ VondEffects::Type::pitchShifter, "PITCH SHIFTER no feedback", { { "feedback", 0.0f } } });
+    return cases;
+}
+
+std::string renderFile (const std::string& folder, const RenderCase& renderCase)
+{
+    std::string name = renderCase.name;
     std::replace (name.begin(), name.end(), ' ', '_');
     return folder + "/" + name + ".f32";
 }
 
 // Busy setting, transport playing, the whole signal in blocks of 256: interleaved stereo.
-std::vector<float> render (VondEffects::Type type)
+std::vector<float> render (const RenderCase& renderCase)
 {
-    Runner runner (type, true, true);
+    Runner runner (renderCase.type, true, true);
+    runner.harness.set (renderCase.changes);
     const int total = renderSeconds * (int) sampleRate;
     const auto input = VondTest::makeNoise (total, 2, 0.5f, 4321);
     std::vector<float> out ((size_t) total * 2);
@@ -166,36 +187,36 @@ void printRatioTable()
 int saveRenders (const std::string& folder)
 {
     juce::File (folder).createDirectory();
-    for (int t = 0; t < VondEffects::numTypes; ++t)
+    const auto cases = renderCases();
+    for (const auto& renderCase : cases)
     {
-        const auto type = VondEffects::clampType (t);
-        const auto samples = render (type);
-        std::ofstream file (renderFile (folder, type), std::ios::binary);
+        const auto samples = render (renderCase);
+        std::ofstream file (renderFile (folder, renderCase), std::ios::binary);
         file.write (reinterpret_cast<const char*> (samples.data()), (std::streamsize) (samples.size() * sizeof (float)));
         if (! file)
         {
-            std::fprintf (stderr, "cannot write %s\n", renderFile (folder, type).c_str());
+            std::fprintf (stderr, "cannot write %s\n", renderFile (folder, renderCase).c_str());
             return 1;
         }
     }
-    std::printf ("saved %d renders in %s\n", VondEffects::numTypes, folder.c_str());
+    std::printf ("saved %d renders in %s\n", (int) cases.size(), folder.c_str());
     return 0;
 }
 
 int compareRenders (const std::string& folder, double limitDb)
 {
     int failures = 0;
-    std::printf ("%-20s %12s\n", "type (busy)", "difference");
-    for (int t = 0; t < VondEffects::numTypes; ++t)
+    const auto cases = renderCases();
+    std::printf ("%-26s %12s\n", "type (busy)", "difference");
+    for (const auto& renderCase : cases)
     {
-        const auto type = VondEffects::clampType (t);
-        const auto now = render (type);
+        const auto now = render (renderCase);
         std::vector<float> before (now.size());
-        std::ifstream file (renderFile (folder, type), std::ios::binary);
+        std::ifstream file (renderFile (folder, renderCase), std::ios::binary);
         file.read (reinterpret_cast<char*> (before.data()), (std::streamsize) (before.size() * sizeof (float)));
         if (! file)
         {
-            std::printf ("%-20s %12s\n", VondEffects::typeName (type), "missing");
+            std::printf ("%-26s %12s\n", renderCase.name.c_str(), "missing");
             ++failures;
             continue;
         }
@@ -210,10 +231,10 @@ int compareRenders (const std::string& folder, double limitDb)
                                              : 10.0 * std::log10 (difference / std::max (signal, 1.0e-30));
         const bool over = db > limitDb;
         failures += over ? 1 : 0;
-        std::printf ("%-20s %9.1f dB%s\n", VondEffects::typeName (type), db, over ? "  over the limit" : "");
+        std::printf ("%-26s %9.1f dB%s\n", renderCase.name.c_str(), db, over ? "  over the limit" : "");
     }
-    std::printf ("%s: %d of %d types over %.0f dB\n", failures == 0 ? "renders match" : "renders differ",
-                 failures, VondEffects::numTypes, limitDb);
+    std::printf ("%s: %d of %d renders over %.0f dB\n", failures == 0 ? "renders match" : "renders differ",
+                 failures, (int) cases.size(), limitDb);
     return failures == 0 ? 0 : 1;
 }
 } // namespace VondBench
