@@ -26,8 +26,10 @@ const char* referenceFor (VondEffects::Type type)
     using T = VondEffects::Type;
     switch (type)
     {
-        case T::apertureFilter: case T::comb: case T::vowel: case T::multibandPanner:
+        case T::apertureFilter: case T::comb: case T::vowel:
             return "reference/SVF";
+        case T::multibandPanner:
+            return "reference/3-band Linkwitz-Riley crossover";
         case T::corrode: case T::wavefolder:
             return "reference/4x oversampled tanh";
         case T::ring: case T::shift: case T::spectralDoppler:
@@ -171,12 +173,12 @@ void printRatioTable()
             continue;
         if (! any)
         {
-            std::printf ("\n%-20s %10s   %-36s %10s %8s\n", "type (busy)", "ns/frame", "nearest framework processor", "ns/frame", "ratio");
+            std::printf ("\n%-20s %10s   %-40s %10s %8s\n", "type (busy)", "ns/frame", "nearest framework processor", "ns/frame", "ratio");
             any = true;
         }
         const double ratio = row->second / ref->second;
         worst = std::max (worst, ratio);
-        std::printf ("%-20s %10.1f   %-36s %10.1f %7.2fx%s\n", VondEffects::typeName (type), row->second * 1.0e9,
+        std::printf ("%-20s %10.1f   %-40s %10.1f %7.2fx%s\n", VondEffects::typeName (type), row->second * 1.0e9,
                      ref->first.c_str() + std::strlen ("reference/"), ref->second * 1.0e9, ratio, ratio > 4.0 ? "  over 4x" : "");
     }
     if (any)

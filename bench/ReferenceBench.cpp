@@ -199,6 +199,33 @@ void oscillatorReference (benchmark::State& state)
     });
 }
 
+// A three-band stereo crossover: two fourth-order Linkwitz-Riley splits, the high part of the
+// first split again at the second frequency, and the low part through an all-pass at it.
+void crossoverReference (benchmark::State& state)
+{
+    using Filter = juce::dsp::LinkwitzRileyFilter<float>;
+    Filter lowMid, midHigh, lowAllPass;
+    for (auto* f : { &lowMid, &midHigh, &lowAllPass })
+        f->prepare (stereoSpec());
+    lowMid.setCutoffFrequency (300.0f);
+    midHigh.setCutoffFrequency (3000.0f);
+    lowAllPass.setCutoffFrequency (3000.0f);
+    lowAllPass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+    referenceRun (state, [&] (auto& block) {
+        for (int c = 0; c < 2; ++c)
+        {
+            auto* x = block.getWritePointer (c);
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                float low, high, mid, top;
+                lowMid.processSample (c, x[i], low, high);
+                midHigh.processSample (c, high, mid, top);
+                x[i] = lowAllPass.processSample (c, low) * 0.8f + mid + top * 1.2f;
+            }
+        }
+    });
+}
+
 const bool registered = []
 {
     const std::pair<const char*, void (*) (benchmark::State&)> rows[] = {
@@ -211,6 +238,7 @@ const bool registered = []
         { "reference/FFT pair 2048 every 512", fftReference },
         { "reference/Limiter", limiterReference },
         { "reference/oscillator x input", oscillatorReference },
+        { "reference/3-band Linkwitz-Riley crossover", crossoverReference },
     };
     for (const auto& [name, function] : rows)
         benchmark::RegisterBenchmark (name, function)->Unit (benchmark::kMicrosecond);

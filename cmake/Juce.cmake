@@ -1,5 +1,7 @@
 # JUCE from the system's juce-modules-source package. Debian's JUCE ships without the bundled
-# codecs, so the system libraries are linked instead. All JUCE modules are compiled exactly once,
+# codecs, so the system libraries are linked instead. juce::dsp::FFT runs on FFTW (single
+# precision, linked statically into the call sites: JUCE_DSP_USE_STATIC_FFTW), which does the
+# pitch shifter's transforms an order of magnitude faster than the framework's fallback FFT. All JUCE modules are compiled exactly once,
 # into vond_juce; the application, the tests, the benchmarks and the tools link that library.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
@@ -7,7 +9,7 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(VOND_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     flac ogg vorbis vorbisenc vorbisfile libpng libjpeg zlib
-    gtk+-3.0 webkit2gtk-4.0 libcurl alsa jack freetype2 fontconfig)
+    gtk+-3.0 webkit2gtk-4.0 libcurl alsa jack freetype2 fontconfig fftw3f)
 
 add_library(vond_juce STATIC)
 
@@ -39,6 +41,7 @@ target_compile_definitions(vond_juce
         JUCE_INCLUDE_PNGLIB_CODE=0
         JUCE_INCLUDE_JPEGLIB_CODE=0
         JUCE_INCLUDE_ZLIB_CODE=0
+        JUCE_DSP_USE_STATIC_FFTW=1
         JUCE_JACK=1
         JUCE_ALSA=1
         JUCE_DISPLAY_SPLASH_SCREEN=0

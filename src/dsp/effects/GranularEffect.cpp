@@ -136,29 +136,38 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
             {
                 if (! grain.active)
                 {
-                    grain = { true, baseDelay, rightDelay, newSpeed, 0, newLength, newRamp };
+                    grain = { true, baseDelay, rightDelay, newSpeed, 0, newLength, newRamp, 1.0f / (float) newRamp };
                     break;
                 }
             }
             countdown = spawnInterval;   // also when every grain is busy: that start is skipped
         }
 
+        const bool linesFull = lines.full();
         float sumL = 0.0f, sumR = 0.0f, weight = 0.0f;
         for (auto& grain : grains)
         {
             if (! grain.active)
                 continue;
 
-            const float ramp = (float) grain.rampLength;
-            const float q = std::max (0.0f, std::min ({ 1.0f, (float) (grain.length - grain.age) / ramp, (float) grain.age / ramp }));
+            const float q = std::max (0.0f, std::min ({ 1.0f, (float) (grain.length - grain.age) * grain.inverseRamp,
+                                                        (float) grain.age * grain.inverseRamp }));
 
             float tapL = 0.0f, tapR = 0.0f;
             if (! frozen)
             {
                 // A grain faster than 1 runs towards the write position (slower ones away from
                 // it); the read stays between 1 sample and the line length - 2.
-                tapL = lines.readLeft (holdDelay (grain.leftDelay));
-                tapR = lines.readRight (holdDelay (grain.rightDelay));
+                if (linesFull)
+                {
+                    tapL = lines.readLeftFull (holdDelay (grain.leftDelay));
+                    tapR = lines.readRightFull (holdDelay (grain.rightDelay));
+                }
+                else
+                {
+                    tapL = lines.readLeft (holdDelay (grain.leftDelay));
+                    tapR = lines.readRight (holdDelay (grain.rightDelay));
+                }
             }
             else if (loopPlayable)
             {

@@ -53,6 +53,19 @@ inline float read (const float* line, int length, int writeIndex, int filledCoun
     return line[i] + (line[j] - line[i]) * fraction;
 }
 
+// What read returns for a full line and a finite delay already held within [0, length - 2],
+// without the gates and with a single wrap: the same arithmetic on the one path such a read takes.
+inline float readFull (const float* line, int length, int writeIndex, double delay) noexcept
+{
+    double p = (double) writeIndex - delay;
+    if (p < 0.0)
+        p += (double) length;
+    const int i = (int) p;
+    const float fraction = (float) (p - (double) i);
+    const int j = i + 1 < length ? i + 1 : 0;
+    return line[i] + (line[j] - line[i]) * fraction;
+}
+
 // Two lines of equal length written together: the one write index and fill count of the
 // modulated-delay effects. prepare allocates (message thread); everything else is audio-safe.
 class StereoLines
@@ -75,6 +88,12 @@ public:
 
     float readLeft (double delay) const noexcept { return read (left.data(), length, writeIndex, filledCount, delay); }
     float readRight (double delay) const noexcept { return read (right.data(), length, writeIndex, filledCount, delay); }
+
+    // Once every sample of the lines has been written since the last restart, reads at finite
+    // delays within [0, size() - 2] may take these.
+    bool full() const noexcept { return length > 0 && filledCount >= length; }
+    float readLeftFull (double delay) const noexcept { return readFull (left.data(), length, writeIndex, delay); }
+    float readRightFull (double delay) const noexcept { return readFull (right.data(), length, writeIndex, delay); }
 
     // Writes one frame and advances; does nothing before prepare. Values below -300 dB are
     // stored as 0 so that feedback through the lines dies out to digital silence.

@@ -1,6 +1,7 @@
 #include "dsp/engines/FeedbackPitchShifter.h"
 
 #include "dsp/engines/DelayLineRead.h"
+#include "dsp/engines/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,17 +99,19 @@ FeedbackPitchShifter::Frame FeedbackPitchShifter::process (float left, float rig
     phase = fraction (phase + incrementFor (semitones, windowMs));
     const double phase2 = fraction (phase + 0.5);
 
-    const float gA = 0.5f - 0.5f * std::cos ((float) (twoPi * phase));
-    const float gB = 0.5f - 0.5f * std::cos ((float) (twoPi * phase2));
+    // The heads are half a cycle apart, so their Hann weights always sum to 1: gB = 1 - gA.
+    float sine, cosine;
+    VondFast::sincos ((float) (twoPi * phase), sine, cosine);
+    const float gA = 0.5f - 0.5f * cosine;
+    const float gB = 1.0f - gA;
 
     const double pA = DelayLineRead::wrap ((double) w - (win * phase + 4.0), length);
     const double pB = DelayLineRead::wrap ((double) w - (win * phase2 + 4.0), length);
 
-    const float norm = std::max (gA + gB, 0.001f);
     const float* l = bufferLeft.data();
     const float* r = bufferRight.data();
-    const float outLeft = (DelayLineRead::linearAt (l, length, pA) * gA + DelayLineRead::linearAt (l, length, pB) * gB) / norm;
-    const float outRight = (DelayLineRead::linearAt (r, length, pA) * gA + DelayLineRead::linearAt (r, length, pB) * gB) / norm;
+    const float outLeft = DelayLineRead::linearAt (l, length, pA) * gA + DelayLineRead::linearAt (l, length, pB) * gB;
+    const float outRight = DelayLineRead::linearAt (r, length, pA) * gA + DelayLineRead::linearAt (r, length, pB) * gB;
 
     advanceWrite();
     return { outLeft, outRight };

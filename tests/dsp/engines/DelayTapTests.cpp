@@ -65,4 +65,28 @@ TEST (DelayTap, StereoLinesWriteTogetherAndForgetOnRestart)
     EXPECT_FLOAT_EQ (lines.readLeft (1.0), 5.0f);
     EXPECT_EQ (lines.readLeft (2.0), 0.0f);
 }
+TEST (DelayTap, TheShortReadOfAFullLineIsTheGeneralRead)
+{
+    constexpr int length = 37;
+    VondDelayTap::StereoLines lines;
+    lines.prepare (length);
+    for (int i = 0; i < length - 1; ++i)
+        lines.write (std::sin (0.7f * (float) i), std::cos (1.3f * (float) i));
+    EXPECT_FALSE (lines.full()) << "one sample short";
+
+    for (int i = 0; i < 3 * length; ++i)
+    {
+        lines.write (std::sin (0.7f * (float) i), std::cos (1.3f * (float) i));
+        ASSERT_TRUE (lines.full());
+        // Every write position, delays from 0 to length - 2 in steps that hit whole samples too.
+        for (double delay = 0.0; delay <= length - 2.0; delay += 0.125)
+        {
+            ASSERT_EQ (lines.readLeftFull (delay), lines.readLeft (delay)) << "position " << lines.position() << ", delay " << delay;
+            ASSERT_EQ (lines.readRightFull (delay), lines.readRight (delay)) << "position " << lines.position() << ", delay " << delay;
+        }
+    }
+
+    lines.restart();
+    EXPECT_FALSE (lines.full());
+}
 } // namespace
