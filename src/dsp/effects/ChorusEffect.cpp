@@ -76,8 +76,6 @@ void ChorusEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
         const float dryL = left[i];
         const float dryR = rightIn[i];
 
-        // Every delay is within [1, 106.6 ms] of a 110 ms line: a full line takes the short read.
-        const bool linesFull = lines.full();
         float sumL = 0.0f, sumR = 0.0f;
         for (int v = 0; v < voices; ++v)
         {
@@ -88,14 +86,13 @@ void ChorusEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
 
             if ((v & 1) == 0)
             {
-                sumL += linesFull ? lines.readLeftFull (d) : lines.readLeft (d);
-                sumR += linesFull ? lines.readRightFull (d) : lines.readRight (d);
+                sumL += lines.readLeft (d);
+                sumR += lines.readRight (d);
             }
             else
             {
-                sumL += linesFull ? lines.readRightFull (d) : lines.readRight (d);
-                // odd voices reach 1.5 % further back on the right
-                sumR += linesFull ? lines.readLeftFull (d * 1.015) : lines.readLeft (d * 1.015);
+                sumL += lines.readRight (d);
+                sumR += lines.readLeft (d * 1.015);   // odd voices reach 1.5 % further back on the right
             }
         }
 

@@ -143,7 +143,6 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
             countdown = spawnInterval;   // also when every grain is busy: that start is skipped
         }
 
-        const bool linesFull = lines.full();
         float sumL = 0.0f, sumR = 0.0f, weight = 0.0f;
         for (auto& grain : grains)
         {
@@ -158,16 +157,8 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
             {
                 // A grain faster than 1 runs towards the write position (slower ones away from
                 // it); the read stays between 1 sample and the line length - 2.
-                if (linesFull)
-                {
-                    tapL = lines.readLeftFull (holdDelay (grain.leftDelay));
-                    tapR = lines.readRightFull (holdDelay (grain.rightDelay));
-                }
-                else
-                {
-                    tapL = lines.readLeft (holdDelay (grain.leftDelay));
-                    tapR = lines.readRight (holdDelay (grain.rightDelay));
-                }
+                tapL = lines.readLeft (holdDelay (grain.leftDelay));
+                tapR = lines.readRight (holdDelay (grain.rightDelay));
             }
             else if (loopPlayable)
             {
