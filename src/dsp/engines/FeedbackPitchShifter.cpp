@@ -43,28 +43,8 @@ void FeedbackPitchShifter::prepare (double newSampleRate)
     phase = 0.0;
 }
 
-void FeedbackPitchShifter::clear() noexcept
+double FeedbackPitchShifter::refreshIncrement (float semitones, float windowMs) noexcept
 {
-    std::fill (bufferLeft.begin(), bufferLeft.end(), 0.0f);
-    std::fill (bufferRight.begin(), bufferRight.end(), 0.0f);
-    writeIndex = 0;
-    phase = 0.0;
-}
-
-double FeedbackPitchShifter::windowSamples (float windowMs) const noexcept
-{
-    double win = (double) std::clamp (windowMs, 10.0f, 180.0f) * sampleRate * 0.001;
-    if (win < 16.0)
-        win = 16.0;
-    // Applied after the floor: at very low rates 16 samples can exceed the buffer.
-    return std::min (win, (double) std::max (bufferLength() - 8, 1));
-}
-
-double FeedbackPitchShifter::incrementFor (float semitones, float windowMs) noexcept
-{
-    if (cacheValid && semitones == cachedSemitones && windowMs == cachedWindowMs)
-        return cachedIncrement;
-
     const double ratio = std::exp2 ((double) semitones / 12.0);
     cachedIncrement = (1.0 - ratio) / windowSamples (windowMs);
     cachedSemitones = semitones;
@@ -73,10 +53,12 @@ double FeedbackPitchShifter::incrementFor (float semitones, float windowMs) noex
     return cachedIncrement;
 }
 
-void FeedbackPitchShifter::advanceWrite() noexcept
+void FeedbackPitchShifter::clear() noexcept
 {
-    if (++writeIndex >= bufferLength())
-        writeIndex = 0;
+    std::fill (bufferLeft.begin(), bufferLeft.end(), 0.0f);
+    std::fill (bufferRight.begin(), bufferRight.end(), 0.0f);
+    writeIndex = 0;
+    phase = 0.0;
 }
 
 FeedbackPitchShifter::Frame FeedbackPitchShifter::process (float left, float right, float semitones, float windowMs) noexcept
