@@ -183,6 +183,12 @@ void printRatioTable()
     }
     if (any)
         std::printf ("worst ratio %.2fx (target at most 4x)\n", worst);
+
+    // The framework's FFT runs on its own fallback engine; the vocoder's transforms are FFTW's.
+    const auto pitch = rows.find (effectRowName (VondEffects::Type::pitchShifter, true, false));
+    const auto fftw = rows.find ("reference/FFTW pair 2048 every 512");
+    if (pitch != rows.end() && fftw != rows.end() && fftw->second > 0.0)
+        std::printf ("PITCH SHIFTER against the same FFT pair on FFTW: %.2fx\n", pitch->second / fftw->second);
     std::fflush (stdout);
 }
 

@@ -6,6 +6,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <fftw3.h>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -170,6 +172,57 @@ void fftReference (benchmark::State& state)
     });
 }
 
+// The same pair on FFTW, the library the phase vocoder calls: the strict reference for it.
+void fftwReference (benchmark::State& state)
+{
+    constexpr int size = 2048, hop = 512;
+    float* samples = fftwf_alloc_real (size);
+    fftwf_complex* spectrum = fftwf_alloc_complex (size / 2 + 1);
+    std::fill (samples, samples + size, 0.0f);
+    auto* forward = fftwf_plan_dft_r2c_1d (size, samples, spectrum, FFTW_ESTIMATE | FFTW_NO_BUFFERING);
+    auto* inverse = fftwf_plan_dft_c2r_1d (size, spectrum, samples, FFTW_ESTIMATE | FFTW_NO_BUFFERING);
+    juce::dsp::WindowingFunction<float> window ((size_t) size, juce::dsp::WindowingFunction<float>::hann, false);
+    std::vector<float> history[2], output[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        history[c].assign ((size_t) size, 0.0f);
+        output[c].assign ((size_t) size, 0.0f);
+    }
+    int filled = 0;
+    referenceRun (state, [&] (auto& block) {
+        const int n = block.getNumSamples();
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& h = history[c];
+            std::move (h.begin() + n, h.end(), h.begin());
+            std::copy (block.getReadPointer (c), block.getReadPointer (c) + n, h.end() - n);
+        }
+        filled += n;
+        if (filled >= hop)
+        {
+            filled = 0;
+            for (int c = 0; c < 2; ++c)
+            {
+                std::copy (history[c].begin(), history[c].end(), samples);
+                window.multiplyWithWindowingTable (samples, (size_t) size);
+                fftwf_execute (forward);
+                fftwf_execute (inverse);
+                auto& o = output[c];
+                std::move (o.begin() + hop, o.end(), o.begin());
+                std::fill (o.end() - hop, o.end(), 0.0f);
+                for (int i = 0; i < size; ++i)
+                    o[(size_t) i] += samples[i] * (0.25f / size);
+            }
+        }
+        for (int c = 0; c < 2; ++c)
+            std::copy (output[c].begin(), output[c].begin() + n, block.getWritePointer (c));
+    });
+    fftwf_destroy_plan (forward);
+    fftwf_destroy_plan (inverse);
+    fftwf_free (samples);
+    fftwf_free (spectrum);
+}
+
 void limiterReference (benchmark::State& state)
 {
     juce::dsp::Limiter<float> limiter;
@@ -236,6 +289,7 @@ const bool registered = []
         { "reference/modulated Lagrange delay", delayReference },
         { "reference/4x oversampled tanh", oversampledTanhReference },
         { "reference/FFT pair 2048 every 512", fftReference },
+        { "reference/FFTW pair 2048 every 512", fftwReference },
         { "reference/Limiter", limiterReference },
         { "reference/oscillator x input", oscillatorReference },
         { "reference/3-band Linkwitz-Riley crossover", crossoverReference },

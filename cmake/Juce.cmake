@@ -1,7 +1,8 @@
 # JUCE from the system's juce-modules-source package. Debian's JUCE ships without the bundled
-# codecs, so the system libraries are linked instead. juce::dsp::FFT runs on FFTW (single
-# precision, linked statically into the call sites: JUCE_DSP_USE_STATIC_FFTW), which does the
-# pitch shifter's transforms an order of magnitude faster than the framework's fallback FFT. All JUCE modules are compiled exactly once,
+# codecs, so the system libraries are linked instead. FFTW (single precision) is among them: the
+# phase vocoder calls it directly, with plans that never allocate while they run. The
+# framework's FFT is left on its own fallback engine, since its FFTW engine plans in place and
+# some in-place plans allocate buffers on every run, which the audio thread must not do. All JUCE modules are compiled exactly once,
 # into vond_juce; the application, the tests, the benchmarks and the tools link that library.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
@@ -41,7 +42,6 @@ target_compile_definitions(vond_juce
         JUCE_INCLUDE_PNGLIB_CODE=0
         JUCE_INCLUDE_JPEGLIB_CODE=0
         JUCE_INCLUDE_ZLIB_CODE=0
-        JUCE_DSP_USE_STATIC_FFTW=1
         JUCE_JACK=1
         JUCE_ALSA=1
         JUCE_DISPLAY_SPLASH_SCREEN=0

@@ -2,8 +2,13 @@
 
 #include "dsp/engines/FastMath.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <new>
+#include <stdexcept>
 
 namespace
 {
@@ -18,19 +23,49 @@ float wrapPhase (float x) noexcept
     const float wrapped = x - twoPi * VondFast::floor ((x + pi) / twoPi);
     return VondFast::isFinite (x) ? wrapped : 0.0f;
 }
+
+// FFTW's planner and its plan destruction are not thread-safe.
+std::mutex& plannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 } // namespace
 
 PhaseVocoderPitchShifter::PhaseVocoderPitchShifter()
 {
     for (int i = 0; i < size; ++i)
-        window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / (size - 1)));
+        window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (2.0 * 3.141592653589793 * i / (size - 1)));
+
+    const std::lock_guard<std::mutex> lock (plannerLock());
+    samples = fftwf_alloc_real (size);
+    spectrum = reinterpret_cast<float*> (fftwf_alloc_complex (bins));
+    if (samples == nullptr || spectrum == nullptr)
+        throw std::bad_alloc();
+    std::fill (samples, samples + size, 0.0f);
+    std::fill (spectrum, spectrum + 2 * bins, 0.0f);
+    const unsigned flags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
+    forward = fftwf_plan_dft_r2c_1d (size, samples, reinterpret_cast<fftwf_complex*> (spectrum), flags);
+    inverse = fftwf_plan_dft_c2r_1d (size, reinterpret_cast<fftwf_complex*> (spectrum), samples, flags);
+    if (forward == nullptr || inverse == nullptr)
+        throw std::runtime_error ("FFTW could not plan the phase vocoder's transforms");
+}
+
+PhaseVocoderPitchShifter::~PhaseVocoderPitchShifter()
+{
+    const std::lock_guard<std::mutex> lock (plannerLock());
+    if (forward != nullptr)
+        fftwf_destroy_plan (forward);
+    if (inverse != nullptr)
+        fftwf_destroy_plan (inverse);
+    fftwf_free (samples);
+    fftwf_free (spectrum);
 }
 
 void PhaseVocoderPitchShifter::ChannelState::clear() noexcept
 {
     inputRing.fill (0.0f);
     outputRing.fill (0.0f);
-    frame.fill (0.0f);
     lastPhase.fill (0.0f);
     sumPhase.fill (0.0f);
     synthMagnitude.fill (0.0f);
@@ -39,7 +74,7 @@ void PhaseVocoderPitchShifter::ChannelState::clear() noexcept
     hasPrevious = false;
 }
 
-float PhaseVocoderPitchShifter::ChannelState::push (const PhaseVocoderPitchShifter& shifter, float input, float ratio) noexcept
+float PhaseVocoderPitchShifter::ChannelState::push (PhaseVocoderPitchShifter& shifter, float input, float ratio) noexcept
 {
     inputRing[(size_t) inputIndex] = input;
     inputIndex = (inputIndex + 1) & (size - 1);
@@ -62,27 +97,26 @@ float PhaseVocoderPitchShifter::ChannelState::push (const PhaseVocoderPitchShift
     return std::isfinite (out) ? out : 0.0f;
 }
 
-void PhaseVocoderPitchShifter::processFrame (ChannelState& state, float ratio) const noexcept
+void PhaseVocoderPitchShifter::processFrame (ChannelState& state, float ratio) noexcept
 {
-    auto& frame = state.frame;
+    float* const frame = spectrum;
 
     // The ring from the oldest sample on, in its two contiguous parts.
     const int firstPart = size - state.inputIndex;
     for (int i = 0; i < firstPart; ++i)
-        frame[(size_t) i] = state.inputRing[(size_t) (state.inputIndex + i)] * window[(size_t) i];
+        samples[i] = state.inputRing[(size_t) (state.inputIndex + i)] * window[(size_t) i];
     for (int i = firstPart; i < size; ++i)
-        frame[(size_t) i] = state.inputRing[(size_t) (i - firstPart)] * window[(size_t) i];
-    std::fill (frame.begin() + size, frame.end(), 0.0f);
+        samples[i] = state.inputRing[(size_t) (i - firstPart)] * window[(size_t) i];
 
-    fft.performRealOnlyForwardTransform (frame.data(), true);
+    fftwf_execute (forward);
 
     // Per bin, in loops without branches: magnitude, phase and the bin's true frequency (in
     // bins) from the phase advance since the previous frame.
     std::array<float, bins> real, imaginary, magnitude, phase, trueBin;
     for (int k = 0; k < bins; ++k)
     {
-        const float re = frame[(size_t) (2 * k)];
-        const float im = frame[(size_t) (2 * k + 1)];
+        const float re = frame[2 * k];
+        const float im = frame[2 * k + 1];
         // A non-finite input must not poison the phase memory. x * 0 is 0 for finite x only:
         // one comparison for both parts, without the branch of &&.
         const bool finite = re * 0.0f + im * 0.0f == 0.0f;
@@ -160,22 +194,22 @@ void PhaseVocoderPitchShifter::processFrame (ChannelState& state, float ratio) c
         const bool sounding = m > 1.0e-12f;
         float sine, cosine;
         VondFast::sincos (state.sumPhase[(size_t) k], sine, cosine);
-        frame[(size_t) (2 * k)] = sounding ? cosine * m : 0.0f;
-        frame[(size_t) (2 * k + 1)] = sounding ? sine * m : 0.0f;
+        frame[2 * k] = sounding ? cosine * m : 0.0f;
+        frame[2 * k + 1] = sounding ? sine * m : 0.0f;
     }
-    std::fill (frame.begin() + 2 * bins, frame.end(), 0.0f);
 
     frame[1] = 0.0f;
-    frame[(size_t) (2 * (bins - 1) + 1)] = 0.0f;
-    fft.performRealOnlyInverseTransform (frame.data());   // scaled: forward then inverse is identity
+    frame[2 * (bins - 1) + 1] = 0.0f;
+    fftwf_execute (inverse);   // unscaled: forward then inverse multiplies by size
 
     // 2/3 makes the squared Hann windows at four-fold overlap sum to 1.
+    constexpr float scale = 1.0f / (float) size;
     const int outputStart = state.outputIndex;
     const int firstOut = std::min (size, outputLength - outputStart);
     auto overlapAdd = [&] (int from, int to, float* out) {
         for (int i = from; i < to; ++i)
         {
-            const float v = frame[(size_t) i] * window[(size_t) i] * 0.6666667f;
+            const float v = samples[i] * scale * window[(size_t) i] * 0.6666667f;
             out[i - from] += VondFast::isFinite (v) ? v : 0.0f;
         }
     };
