@@ -145,6 +145,21 @@ void Runner::processBlock (juce::AudioBuffer<float>& block)
     harness.processBlock (block);
 }
 
+void runNoiseBlocks (benchmark::State& state, const std::function<void (juce::AudioBuffer<float>&)>& process)
+{
+    const auto source = VondTest::makeNoise (blockSize * sourceBlocks);
+    juce::AudioBuffer<float> block (2, blockSize);
+    int position = 0;
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, source, c, position * blockSize, blockSize);
+        process (block);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        position = (position + 1) % sourceBlocks;
+    }
+}
+
 void reportPerFrame (benchmark::State& state)
 {
     const double frames = (double) state.iterations() * blockSize;

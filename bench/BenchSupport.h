@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,9 @@ private:
     bool playing;
     double beats = 0.0;
 };
+
+// Runs `process` once per benchmark iteration over the next block of a cycling noise signal.
+void runNoiseBlocks (benchmark::State& state, const std::function<void (juce::AudioBuffer<float>&)>& process);
 
 // Seconds per stereo frame, printed with its SI prefix (e.g. "236n" for 236 ns).
 void reportPerFrame (benchmark::State& state);

@@ -38,19 +38,7 @@ void effectBenchmark (benchmark::State& state, VondEffects::Type type, bool busy
     }
 
     Runner runner (type, busy, playing);
-    const auto source = VondTest::makeNoise (blockSize * sourceBlocks);
-    juce::AudioBuffer<float> block (2, blockSize);
-
-    int position = 0;
-    for (auto _ : state)
-    {
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, source, c, position * blockSize, blockSize);
-        runner.processBlock (block);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-        position = (position + 1) % sourceBlocks;
-    }
-
+    runNoiseBlocks (state, [&] (juce::AudioBuffer<float>& block) { runner.processBlock (block); });
     reportPerFrame (state);
 }
 
@@ -196,18 +184,10 @@ void chainBenchmark (benchmark::State& state)
     }
     chain.prepare (sampleRate, blockSize);
 
-    const auto source = VondTest::makeNoise (blockSize * sourceBlocks);
-    juce::AudioBuffer<float> block (2, blockSize);
-    int position = 0;
-    for (auto _ : state)
-    {
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, source, c, position * blockSize, blockSize);
+    runNoiseBlocks (state, [&] (juce::AudioBuffer<float>& block) {
         for (const int slot : chain.getOrder())
             chain.processSlot (slot, block, processor.tree, engine, 120.0, false, false, true, false, std::nullopt);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-        position = (position + 1) % sourceBlocks;
-    }
+    });
 
     const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
     // Seconds of audio per second of processing: the real-time factor (printed as "x/s").

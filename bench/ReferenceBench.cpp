@@ -16,20 +16,9 @@ namespace
 {
 using namespace VondBench;
 
-// Runs `process` over blocks of the cycling noise, reporting time per stereo frame.
 void referenceRun (benchmark::State& state, const std::function<void (juce::AudioBuffer<float>&)>& process)
 {
-    const auto source = VondTest::makeNoise (blockSize * sourceBlocks);
-    juce::AudioBuffer<float> block (2, blockSize);
-    int position = 0;
-    for (auto _ : state)
-    {
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, source, c, position * blockSize, blockSize);
-        process (block);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-        position = (position + 1) % sourceBlocks;
-    }
+    runNoiseBlocks (state, process);
     reportPerFrame (state);
 }
 
@@ -129,58 +118,12 @@ void oversampledTanhReference (benchmark::State& state)
 }
 
 // Per channel, a forward and an inverse 2048-point real transform of the newest samples every
-// 512 samples, with a Hann window and overlap-add.
-void fftReference (benchmark::State& state)
-{
-    constexpr int order = 11, size = 1 << order, hop = 512;
-    juce::dsp::FFT fft (order);
-    juce::dsp::WindowingFunction<float> window ((size_t) size, juce::dsp::WindowingFunction<float>::hann, false);
-    std::vector<float> history[2], output[2], frame ((size_t) (2 * size));
-    for (int c = 0; c < 2; ++c)
-    {
-        history[c].assign ((size_t) size, 0.0f);
-        output[c].assign ((size_t) size, 0.0f);
-    }
-    int filled = 0;
-    referenceRun (state, [&] (auto& block) {
-        const int n = block.getNumSamples();
-        for (int c = 0; c < 2; ++c)
-        {
-            auto& h = history[c];
-            std::move (h.begin() + n, h.end(), h.begin());
-            std::copy (block.getReadPointer (c), block.getReadPointer (c) + n, h.end() - n);
-        }
-        filled += n;
-        if (filled >= hop)
-        {
-            filled = 0;
-            for (int c = 0; c < 2; ++c)
-            {
-                std::copy (history[c].begin(), history[c].end(), frame.begin());
-                window.multiplyWithWindowingTable (frame.data(), (size_t) size);
-                fft.performRealOnlyForwardTransform (frame.data(), true);
-                fft.performRealOnlyInverseTransform (frame.data());
-                auto& o = output[c];
-                std::move (o.begin() + hop, o.end(), o.begin());
-                std::fill (o.end() - hop, o.end(), 0.0f);
-                for (int i = 0; i < size; ++i)
-                    o[(size_t) i] += frame[(size_t) i] * 0.25f;
-            }
-        }
-        for (int c = 0; c < 2; ++c)
-            std::copy (output[c].begin(), output[c].begin() + n, block.getWritePointer (c));
-    });
-}
-
-// The same pair on FFTW, the library the phase vocoder calls: the strict reference for it.
-void fftwReference (benchmark::State& state)
+// 512 samples, with a Hann window and overlap-add. `transformPair` takes the windowed frame in
+// `frame` (at least 2048 floats, as much room as the transform needs) and leaves the
+// resynthesis there, scaled as the forward-then-inverse identity.
+void fftPairRun (benchmark::State& state, float* frame, const std::function<void()>& transformPair)
 {
     constexpr int size = 2048, hop = 512;
-    float* samples = fftwf_alloc_real (size);
-    fftwf_complex* spectrum = fftwf_alloc_complex (size / 2 + 1);
-    std::fill (samples, samples + size, 0.0f);
-    auto* forward = fftwf_plan_dft_r2c_1d (size, samples, spectrum, FFTW_ESTIMATE | FFTW_NO_BUFFERING);
-    auto* inverse = fftwf_plan_dft_c2r_1d (size, spectrum, samples, FFTW_ESTIMATE | FFTW_NO_BUFFERING);
     juce::dsp::WindowingFunction<float> window ((size_t) size, juce::dsp::WindowingFunction<float>::hann, false);
     std::vector<float> history[2], output[2];
     for (int c = 0; c < 2; ++c)
@@ -203,19 +146,46 @@ void fftwReference (benchmark::State& state)
             filled = 0;
             for (int c = 0; c < 2; ++c)
             {
-                std::copy (history[c].begin(), history[c].end(), samples);
-                window.multiplyWithWindowingTable (samples, (size_t) size);
-                fftwf_execute (forward);
-                fftwf_execute (inverse);
+                std::copy (history[c].begin(), history[c].end(), frame);
+                window.multiplyWithWindowingTable (frame, (size_t) size);
+                transformPair();
                 auto& o = output[c];
                 std::move (o.begin() + hop, o.end(), o.begin());
                 std::fill (o.end() - hop, o.end(), 0.0f);
                 for (int i = 0; i < size; ++i)
-                    o[(size_t) i] += samples[i] * (0.25f / size);
+                    o[(size_t) i] += frame[i] * 0.25f;
             }
         }
         for (int c = 0; c < 2; ++c)
             std::copy (output[c].begin(), output[c].begin() + n, block.getWritePointer (c));
+    });
+}
+
+// The pair on the framework's FFT.
+void fftReference (benchmark::State& state)
+{
+    juce::dsp::FFT fft (11);
+    std::vector<float> frame (2 * 2048);
+    fftPairRun (state, frame.data(), [&] {
+        fft.performRealOnlyForwardTransform (frame.data(), true);
+        fft.performRealOnlyInverseTransform (frame.data());
+    });
+}
+
+// The same pair on FFTW, the library the phase vocoder calls, planned as the vocoder plans.
+void fftwReference (benchmark::State& state)
+{
+    constexpr int size = 2048;
+    float* samples = fftwf_alloc_real (size);
+    fftwf_complex* spectrum = fftwf_alloc_complex (size / 2 + 1);
+    std::fill (samples, samples + size, 0.0f);
+    auto* forward = fftwf_plan_dft_r2c_1d (size, samples, spectrum, FFTW_ESTIMATE | FFTW_NO_BUFFERING);
+    auto* inverse = fftwf_plan_dft_c2r_1d (size, spectrum, samples, FFTW_ESTIMATE | FFTW_NO_BUFFERING);
+    fftPairRun (state, samples, [&] {
+        fftwf_execute (forward);
+        fftwf_execute (inverse);
+        for (int i = 0; i < size; ++i)
+            samples[i] *= 1.0f / size;
     });
     fftwf_destroy_plan (forward);
     fftwf_destroy_plan (inverse);
