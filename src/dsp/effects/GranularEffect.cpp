@@ -149,8 +149,8 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
             if (! grain.active)
                 continue;
 
-            const float q = std::max (0.0f, std::min ({ 1.0f, (float) (grain.length - grain.age) * grain.inverseRamp,
-                                                        (float) grain.age * grain.inverseRamp }));
+            const float q = std::max (0.0f, std::min (std::min (1.0f, (float) (grain.length - grain.age) * grain.inverseRamp),
+                                                      (float) grain.age * grain.inverseRamp));
 
             float tapL = 0.0f, tapR = 0.0f;
             if (! frozen)
