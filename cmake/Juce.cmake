@@ -2,8 +2,9 @@
 # codecs, so the system libraries are linked instead. FFTW (single precision) is among them: the
 # phase vocoder calls it directly, with plans that never allocate while they run. The
 # framework's FFT is left on its own fallback engine, since its FFTW engine plans in place and
-# some in-place plans allocate buffers on every run, which the audio thread must not do. All JUCE modules are compiled exactly once,
-# into vond_juce; the application, the tests, the benchmarks and the tools link that library.
+# some in-place plans allocate buffers on every run, which the audio thread must not do. All JUCE
+# modules are compiled exactly once, into vond_juce; the application, the tests, the benchmarks
+# and the tools link that library.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -47,7 +48,7 @@ target_compile_definitions(vond_juce
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
         JucePlugin_Name="VondMurv")
 
