@@ -32,6 +32,44 @@ void openUserPresets (VondMurvAudioProcessorEditor& editor)
 }
 void openPresetSave (VondMurvAudioProcessorEditor& editor) { editor.openPresetSaveDialog(); }
 
+// 9 s of silence at 48 kHz in 512-sample blocks, the history ticking every 33 ms of audio, so the
+// source traces show real output and come out the same on every run.
+void processSilenceThroughHistory (VondMurvAudioProcessorEditor& editor)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    auto& processor = editor.processor;
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto blocks = (int) (9.0 * sampleRate / blockSize);
+    const auto samplesPerTick = sampleRate * ModSourceHistory::tickMs / 1000.0;
+    double nowMs = 0.0, sinceTick = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        sinceTick += blockSize;
+        if (sinceTick >= samplesPerTick)
+        {
+            sinceTick -= samplesPerTick;
+            nowMs += ModSourceHistory::tickMs;
+            editor.modSourceHistory.tick (nowMs);
+        }
+    }
+    editor.modSourceHistory.tick (nowMs + ModSourceHistory::tickMs);
+}
+
+template <int Tab>
+void openModulation (VondMurvAudioProcessorEditor& editor)
+{
+    editor.showPage (1);
+    if (Tab > 0)
+        editor.lfoPage.tabs.setCurrentTabIndex (Tab - 1);
+    processSilenceThroughHistory (editor);
+}
+
 struct Options
 {
     juce::File out;
@@ -217,6 +255,18 @@ const std::vector<ScreenshotPage>& screenshotPages()
         { "presets", openPresets },
         { "presets:user", openUserPresets },
         { "presets:save", openPresetSave },
+        { "modulation", openModulation<0> },
+        { "modulation:1", openModulation<1> },
+        { "modulation:2", openModulation<2> },
+        { "modulation:3", openModulation<3> },
+        { "modulation:4", openModulation<4> },
+        { "modulation:5", openModulation<5> },
+        { "modulation:6", openModulation<6> },
+        { "modulation:7", openModulation<7> },
+        { "modulation:8", openModulation<8> },
+        { "modulation:9", openModulation<9> },
+        { "modulation:10", openModulation<10> },
+        { "modulation:11", openModulation<11> },
     };
     return pages;
 }
