@@ -31,6 +31,22 @@ void openUserPresets (VondMurvAudioProcessorEditor& editor)
     editor.presetLayer.setBrowserTab (PresetDialogLayer::BrowserTab::userTab);
 }
 void openPresetSave (VondMurvAudioProcessorEditor& editor) { editor.openPresetSaveDialog(); }
+void openSettingsTab (VondMurvAudioProcessorEditor& editor, int tab)
+{
+    editor.settingsLayer.showSettings();
+    editor.settingsLayer.content->showTopPage (tab);
+}
+void openUiSettings (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 2); }
+void openUpdates (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 3); }
+// The About page's quotations and slideshow order from fixed seeds, and the slideshow held at the
+// start of its phase, so two pictures of it are the same.
+void openAbout (VondMurvAudioProcessorEditor& editor)
+{
+    auto& about = editor.settingsLayer.content->aboutPage;
+    about.setSeeds (32, 7);
+    about.slideshow.clock = [] { return 0.0; };
+    openSettingsTab (editor, 4);
+}
 
 // 9 s of silence at 48 kHz in 512-sample blocks, the history ticking every 33 ms of audio, so the
 // source traces show real output and come out the same on every run.
@@ -255,6 +271,9 @@ const std::vector<ScreenshotPage>& screenshotPages()
         { "presets", openPresets },
         { "presets:user", openUserPresets },
         { "presets:save", openPresetSave },
+        { "settings:ui", openUiSettings },
+        { "settings:updates", openUpdates },
+        { "about", openAbout },
         { "modulation", openModulation<0> },
         { "modulation:1", openModulation<1> },
         { "modulation:2", openModulation<2> },
