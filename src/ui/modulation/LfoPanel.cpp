@@ -7,7 +7,8 @@
 using namespace VondParameters;
 
 LfoPanel::LfoPanel (juce::AudioProcessorValueTreeState& t, VondMurvAudioProcessor& p, int index, ModSourceHistory& history)
-    : shapeCombo (t, lfoShape[index], "Shape", lfoShapeChoices()),
+    : LiveSourcePanel (p, index),
+      shapeCombo (t, lfoShape[index], "Shape", lfoShapeChoices()),
       timingCombo (t, lfoMode[index], "Timing", timingChoices()),
       rateSlider (t, p, lfoRate[index], "Rate", 0, MurvSlider::linearHorizontal, " Hz", 2),
       divisionCombo (t, lfoDivision[index], "Division", sourceDivisionChoices()),
@@ -20,7 +21,6 @@ LfoPanel::LfoPanel (juce::AudioProcessorValueTreeState& t, VondMurvAudioProcesso
       runStoppedToggle (t, lfoRunStopped[index], "RUN WHILE STOPPED", nullptr),
       scope (history, p, index),
       tree (t),
-      processor (p),
       lfoIndex (index)
 {
     addAndMakeVisible (scope);
@@ -59,12 +59,11 @@ LfoPanel::LfoPanel (juce::AudioProcessorValueTreeState& t, VondMurvAudioProcesso
             watched[i]->addListener (this);
 
     updateTimingVisibility();
-    startTimer (50);
+    startFollowing();
 }
 
 LfoPanel::~LfoPanel()
 {
-    stopTimer();
     for (auto* parameter : watched)
         if (parameter != nullptr)
             parameter->removeListener (this);
@@ -149,19 +148,6 @@ void LfoPanel::cycleSyncPhase()
     }
     processor.endUndoTransaction();
     refreshSyncPhaseBehaviour();
-}
-
-void LfoPanel::timerCallback()
-{
-    updateTimingVisibility();
-    if (isShowing() && ! liveOutputBounds.isEmpty())
-        repaint (liveOutputBounds.getIntersection (getLocalBounds()));
-}
-
-void LfoPanel::themeChanged()
-{
-    resized();
-    repaint();
 }
 
 void LfoPanel::resized()
@@ -266,10 +252,4 @@ void LfoPanel::resized()
     const auto g = take (10);
     scope.setBounds (16, labelY + labelH + r3 + g, juce::jmax (0, w - 32), juce::jmax (0, left - 4));
     scope.setVisible (left >= 34 && w >= 112);
-}
-
-void LfoPanel::paint (juce::Graphics& g)
-{
-    paintSourcePanelBackground (g, *this);
-    paintLiveOutput (g, liveOutputBounds, processor.modSourceValues[(size_t) lfoIndex].load (std::memory_order_relaxed));
 }

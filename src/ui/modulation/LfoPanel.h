@@ -14,26 +14,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class LfoPanel : public juce::Component,
-                 public VondTheme::Themeable,
-                 private juce::Timer,
+class LfoPanel : public LiveSourcePanel,
                  private juce::AudioProcessorParameter::Listener
 {
 public:
     LfoPanel (juce::AudioProcessorValueTreeState& tree, VondMurvAudioProcessor& processor, int lfoIndex, ModSourceHistory& history);
     ~LfoPanel() override;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
-    void themeChanged() override;
 
-    void updateTimingVisibility();
+    void updateTimingVisibility() override;
     void refreshSyncPhaseBehaviour();
     // The sync phase button's click: PLAYBACK SYNC, NOTE RETRIGGER, CONTINUOUS in turn, as one
     // undo step; nothing in Free timing.
     void cycleSyncPhase();
-
-    juce::Rectangle<int> getLiveOutputBounds() const noexcept { return liveOutputBounds; }
 
     ParameterCombo shapeCombo, timingCombo;
     MurvSlider rateSlider;
@@ -47,17 +41,13 @@ public:
     ModSourceScopeDisplay scope;
 
 private:
-    void timerCallback() override;
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int, bool gestureIsStarting) override;
     void letPlaybackSyncWin();
 
     juce::AudioProcessorValueTreeState& tree;
-    VondMurvAudioProcessor& processor;
-    juce::SharedResourcePointer<VondTheme::Manager> theme;
     int lfoIndex = 0;
     bool showingSync = false, showingPlaybackSync = true, showingRetrigger = false;
-    juce::Rectangle<int> liveOutputBounds;
     std::array<juce::RangedAudioParameter*, 3> watched {};   // Mode, Playback Sync, Note Retrigger
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoPanel)

@@ -8,7 +8,8 @@
 using namespace VondParameters;
 
 MotionPanel::MotionPanel (juce::AudioProcessorValueTreeState& t, VondMurvAudioProcessor& p, int index, ModSourceHistory& history)
-    : timingCombo (t, motionMode[index], "Timing", timingChoices()),
+    : LiveSourcePanel (p, VondModSources::firstWander + index),
+      timingCombo (t, motionMode[index], "Timing", timingChoices()),
       rateSlider (t, p, motionRate[index], "Rate", 0, MurvSlider::linearHorizontal, " Hz", 3),
       divisionCombo (t, motionDivision[index], "Division", sourceDivisionChoices()),
       feelCombo (t, motionModifier[index], "Feel", feelChoices()),
@@ -17,7 +18,6 @@ MotionPanel::MotionPanel (juce::AudioProcessorValueTreeState& t, VondMurvAudioPr
       unipolarToggle (t, motionUnipolar[index], "UNIPOLAR", nullptr),
       scope (history, p, VondModSources::firstWander + index),
       tree (t),
-      processor (p),
       wanderIndex (index)
 {
     addAndMakeVisible (scope);
@@ -33,13 +33,10 @@ MotionPanel::MotionPanel (juce::AudioProcessorValueTreeState& t, VondMurvAudioPr
     rateModulation.build (*this, tree, VondModSources::firstWander + index, "Wander");
 
     updateTimingVisibility();
-    startTimer (50);
+    startFollowing();
 }
 
-MotionPanel::~MotionPanel()
-{
-    stopTimer();
-}
+MotionPanel::~MotionPanel() = default;
 
 void MotionPanel::updateTimingVisibility()
 {
@@ -52,19 +49,6 @@ void MotionPanel::updateTimingVisibility()
     divisionCombo.setVisible (sync);
     feelCombo.setVisible (sync);
     resized();
-}
-
-void MotionPanel::timerCallback()
-{
-    updateTimingVisibility();
-    if (isShowing() && ! liveOutputBounds.isEmpty())
-        repaint (liveOutputBounds);
-}
-
-void MotionPanel::themeChanged()
-{
-    resized();
-    repaint();
 }
 
 void MotionPanel::resized()
@@ -114,11 +98,4 @@ void MotionPanel::resized()
     area.removeFromTop (10);
     scope.setVisible (area.getHeight() >= 34 && w >= 92);
     scope.setBounds (area.reduced (6, 0).withTrimmedBottom (4));
-}
-
-void MotionPanel::paint (juce::Graphics& g)
-{
-    paintSourcePanelBackground (g, *this);
-    paintLiveOutput (g, liveOutputBounds,
-                     processor.modSourceValues[(size_t) (VondModSources::firstWander + wanderIndex)].load (std::memory_order_relaxed));
 }

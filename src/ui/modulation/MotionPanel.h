@@ -13,21 +13,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class MotionPanel : public juce::Component,
-                    public VondTheme::Themeable,
-                    private juce::Timer
+class MotionPanel : public LiveSourcePanel
 {
 public:
     MotionPanel (juce::AudioProcessorValueTreeState& tree, VondMurvAudioProcessor& processor, int wanderIndex, ModSourceHistory& history);
     ~MotionPanel() override;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
-    void themeChanged() override;
 
-    void updateTimingVisibility();
-    juce::Rectangle<int> getLiveOutputBounds() const noexcept { return liveOutputBounds; }
-
+    void updateTimingVisibility() override;
     ParameterCombo timingCombo;
     MurvSlider rateSlider;
     ParameterCombo divisionCombo, feelCombo;
@@ -39,14 +33,9 @@ public:
     ModSourceScopeDisplay scope;
 
 private:
-    void timerCallback() override;
-
     juce::AudioProcessorValueTreeState& tree;
-    VondMurvAudioProcessor& processor;
-    juce::SharedResourcePointer<VondTheme::Manager> theme;
     int wanderIndex = 0;
     bool showingSync = false;
-    juce::Rectangle<int> liveOutputBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MotionPanel)
 };

@@ -2,6 +2,7 @@
 
 #include "VondMurvBinaryData.h"
 #include "parameters/ParameterLayout.h"
+#include "processor/PluginProcessor.h"
 #include "ui/theme/ColourModel.h"
 
 #include <cmath>
@@ -89,4 +90,30 @@ float plainValue (juce::AudioProcessorValueTreeState& tree, const char* id)
 {
     const auto* value = tree.getRawParameterValue (id);
     return value != nullptr ? value->load() : 0.0f;
+}
+
+LiveSourcePanel::LiveSourcePanel (VondMurvAudioProcessor& p, int s) : processor (p), source (s) {}
+
+LiveSourcePanel::~LiveSourcePanel()
+{
+    stopTimer();
+}
+
+void LiveSourcePanel::timerCallback()
+{
+    updateTimingVisibility();
+    if (isShowing() && ! liveOutputBounds.isEmpty())
+        repaint (liveOutputBounds.getIntersection (getLocalBounds()));
+}
+
+void LiveSourcePanel::themeChanged()
+{
+    resized();
+    repaint();
+}
+
+void LiveSourcePanel::paint (juce::Graphics& g)
+{
+    paintSourcePanelBackground (g, *this);
+    paintLiveOutput (g, liveOutputBounds, processor.modSourceValues[(size_t) source].load (std::memory_order_relaxed));
 }
