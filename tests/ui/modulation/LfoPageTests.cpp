@@ -208,3 +208,15 @@ TEST (LfoPageScreenshot, DrawsTheSequencerTabAfterProcessedSilence)
         EXPECT_FALSE (out.exists());
     }
 }
+
+TEST (LfoPageInEditor, TheEditorsHistoryReadsTheRingWhileItIsOpen)
+{
+    VondUiTest::EditorRig rig;
+    auto& editor = rig.open();
+    EXPECT_EQ (rig.processor->modSourceRingReaders.load(), 1);
+    editor.showPage (1);
+    EXPECT_TRUE (editor.lfoPage.isVisible());
+    EXPECT_EQ (editor.lfoPage.tabs.getNumTabs(), 11);
+    rig.close();
+    EXPECT_EQ (rig.processor->modSourceRingReaders.load(), 0);
+}
