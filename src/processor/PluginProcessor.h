@@ -63,6 +63,14 @@ public:
     void syncOrderFromStateProperty();
     void syncSlotsFromState();
     void setSlotType (int slot, VondEffects::Type type, bool openTransaction);
+
+    // The card's I|O right click, one undo step "Solo " + the slot's name: solo the slot (its
+    // bypass off, the nine others on; the bypasses from before the first solo are kept in
+    // soloSavedBypass) or, on the soloed slot, restore the saved bypasses.
+    void toggleSolo (int slot);
+    // A solo counts only while its pattern holds (its slot on, the nine others bypassed); once an
+    // undo or a hand edit broke it, soloSlot becomes -1 and the bypasses are the user's again.
+    void dropBrokenSolo();
     juce::String displayNameForSlot (int slot) const;
 
     // Destinations offered for the current effects, in menu order, and their display names.
