@@ -60,6 +60,9 @@ public:
     static std::array<int, 10> orderFromString (const juce::String& text);
     static bool isPermutation (const std::array<int, 10>& order) noexcept;
     void setOrderProperty (const std::array<int, 10>& order, juce::UndoManager* undo);
+    // A new order from the rack as one undo step "Reorder effects"; undo and redo carry the order
+    // to the chain as well as to the state.
+    void reorderEffects (const std::array<int, 10>& order);
     void syncOrderFromStateProperty();
     void syncSlotsFromState();
     void setSlotType (int slot, VondEffects::Type type, bool openTransaction);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 #include <variant>
 
 namespace
@@ -31,6 +32,33 @@ void openUserPresets (VondMurvAudioProcessorEditor& editor)
     editor.presetLayer.setBrowserTab (PresetDialogLayer::BrowserTab::userTab);
 }
 void openPresetSave (VondMurvAudioProcessorEditor& editor) { editor.openPresetSaveDialog(); }
+
+// MAIN with slot N (1..10) selected and, when T is above 0, Deep Edit's tab T (1..3) picked.
+template <int N, int T>
+void openDeepEdit (VondMurvAudioProcessorEditor& editor)
+{
+    editor.showPage (0);
+    editor.effectRack.selectSlot (N - 1);
+    if constexpr (T > 0)
+        editor.deepEditor.selectTab (T - 1);
+}
+
+template <int N>
+void addDeepEditPages (std::vector<ScreenshotPage>& pages)
+{
+    static const juce::String names[4] = { "deep-edit:" + juce::String (N), "deep-edit:" + juce::String (N) + ":1",
+                                           "deep-edit:" + juce::String (N) + ":2", "deep-edit:" + juce::String (N) + ":3" };
+    pages.push_back ({ names[0].toRawUTF8(), openDeepEdit<N, 0> });
+    pages.push_back ({ names[1].toRawUTF8(), openDeepEdit<N, 1> });
+    pages.push_back ({ names[2].toRawUTF8(), openDeepEdit<N, 2> });
+    pages.push_back ({ names[3].toRawUTF8(), openDeepEdit<N, 3> });
+}
+
+template <int... N>
+void addAllDeepEditPages (std::vector<ScreenshotPage>& pages, std::integer_sequence<int, N...>)
+{
+    (addDeepEditPages<N + 1> (pages), ...);
+}
 
 struct Options
 {
@@ -212,12 +240,17 @@ void describe (juce::Component& top, juce::Component& c, int depth, juce::String
 
 const std::vector<ScreenshotPage>& screenshotPages()
 {
-    static const std::vector<ScreenshotPage> pages {
-        { "main", openMain },
-        { "presets", openPresets },
-        { "presets:user", openUserPresets },
-        { "presets:save", openPresetSave },
-    };
+    static const std::vector<ScreenshotPage> pages = []
+    {
+        std::vector<ScreenshotPage> table {
+            { "main", openMain },
+            { "presets", openPresets },
+            { "presets:user", openUserPresets },
+            { "presets:save", openPresetSave },
+        };
+        addAllDeepEditPages (table, std::make_integer_sequence<int, 10>());
+        return table;
+    }();
     return pages;
 }
 

@@ -58,6 +58,7 @@ public:
     // Written by the rack; repaints on a change.
     void setSelected (bool shouldBeSelected);
     bool isSelected() const noexcept { return selected; }
+    bool isDragArmed() const noexcept { return dragArmed; }
 
     int getSlot() const noexcept { return slot; }
     int getBoundType() const noexcept { return boundType; }

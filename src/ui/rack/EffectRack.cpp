@@ -245,9 +245,7 @@ void EffectRack::itemDropped (const SourceDetails& details)
     list.insert (list.begin() + target, slot);
     std::copy (list.begin(), list.end(), order.begin());
 
-    processor.beginUndoTransaction ("Reorder effects");
-    processor.setOrderProperty (order, &processor.undoManager);
-    processor.endUndoTransaction();
+    processor.reorderEffects (order);
     relayoutFromOrder();
     selectSlot (slot);
 }
