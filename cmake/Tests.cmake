@@ -41,6 +41,8 @@ vond_add_test_suite(vondmurv-tests parameters dsp xml modulation processor rando
 # in. Every .cpp under tests/ui/ and its subfolders; tests/ui/UiTestMain.cpp starts the framework's
 # GUI only when tests run, so listing them at build time needs no display.
 vond_add_test_suite(vondmurv-ui-tests OWN_MAIN ui)
+pkg_check_modules(VOND_X11 REQUIRED IMPORTED_TARGET x11)
+target_link_libraries(vondmurv-ui-tests PRIVATE PkgConfig::VOND_X11)
 
 # Threads hammering the effect chain; scripts/test also runs it built with ThreadSanitizer.
 vond_add_test_suite(vondmurv-stress-tests stress)
@@ -64,6 +66,14 @@ if(VOND_JACKD)
                      $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe>)
     set_tests_properties(e2e.standalone_on_jack PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
+
+# Colour recall in the standalone application: a restored state's colours reach the settings file.
+add_executable(vondmurv-e2e-colour-state "${CMAKE_SOURCE_DIR}/tests/e2e/ColourState.cpp")
+target_link_libraries(vondmurv-e2e-colour-state PRIVATE vond_core)
+add_test(NAME e2e.standalone_recalls_colours
+         COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/standalone_colour_recall.sh"
+                 $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-e2e-colour-state>)
+set_tests_properties(e2e.standalone_recalls_colours PROPERTIES TIMEOUT 120)
 
 add_test(NAME cli.factory_bank_is_current
          COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli> -DSOURCE=${CMAKE_SOURCE_DIR}

@@ -28,7 +28,7 @@ constexpr float limiterAmountAfterAll = 0.215f;
 
 // The effect chain does not follow the state tree by itself. Placed before and after a change of
 // effectOrder or a slot type, this action resynchronises the chain from the tree whichever way
-// the step is replayed: undo meets the first one last, redo the second one last.
+// the step is replayed: undo meets the first one last, redo the second one last. Message thread.
 class ChainFollowsState : public juce::UndoableAction
 {
 public:
@@ -142,6 +142,54 @@ SequencerIds sequencerIds (int sequencer)
                  modulatorLocks[9] };
     return { stepSeq2Division, stepSeq2Modifier, stepSeq2Smooth, stepSeq2Bipolar, stepSeq2Sync, stepSeq2Values,
              modulatorLocks[10] };
+}
+
+// The moves of the unlocked LFOs, then the unlocked wander sources, each with its own amount.
+// The LFO Mode moves only with lfoMode; both kinds' Unipolar and the wander Mode only with
+// modesAndPolarity.
+struct SourceMoves
+{
+    bool lfoMode;
+    bool modesAndPolarity;
+};
+
+void moveInternalSources (juce::AudioProcessorValueTreeState& apvts, juce::Random& random,
+                          const std::array<float, VondRandom::Profile::numModulators>& amounts, SourceMoves moves)
+{
+    for (int i = 0; i < numLfos; ++i)
+    {
+        if (VondEdits::isOn (apvts.getParameter (modulatorLocks[i].get())))
+            continue;
+        Mover m { apvts, random, profileValue (amounts[(size_t) i], 0.0f, 1.0f) };
+        m.pick (lfoShape[i]);
+        if (moves.lfoMode)
+            m.flip (lfoMode[i]);
+        m.approach (lfoRate[i], uniform);
+        m.pick (lfoDivision[i]);
+        m.pick (lfoModifier[i]);
+        m.approach (lfoPhase[i], uniform);
+        m.approach (lfoFade[i], fadeTarget);
+        m.approach (lfoSmooth[i], uniform);
+        if (moves.modesAndPolarity)
+            m.flip (lfoUnipolar[i]);
+        m.flip (lfoRetrigger[i]);
+    }
+
+    for (int j = 0; j < numMotionSources; ++j)
+    {
+        if (VondEdits::isOn (apvts.getParameter (modulatorLocks[numLfos + j].get())))
+            continue;
+        Mover m { apvts, random, profileValue (amounts[(size_t) (numLfos + j)], 0.0f, 1.0f) };
+        if (moves.modesAndPolarity)
+            m.flip (motionMode[j]);
+        m.approach (motionRate[j], uniform);
+        m.pick (motionDivision[j]);
+        m.pick (motionModifier[j]);
+        m.approach (motionSmooth[j], uniform);
+        m.approach (motionRange[j], rangeTarget);
+        if (moves.modesAndPolarity)
+            m.flip (motionUnipolar[j]);
+    }
 }
 
 // Fisher-Yates as the randomisers use it: i from the count down to 2, j = nextInt (i).
@@ -480,38 +528,7 @@ void VondMurvAudioProcessor::randomizeModulators (bool keepTiming)
 void VondMurvAudioProcessor::randomizeModulatorsInternal (bool keepTiming, bool useLeft)
 {
     const auto& amounts = useLeft ? randomProfile.modsLeft : randomProfile.modsRight;
-
-    for (int i = 0; i < numLfos; ++i)
-    {
-        if (VondEdits::isOn (apvts.getParameter (modulatorLocks[i].get())))
-            continue;
-        Mover m { apvts, messageRandom, profileValue (amounts[(size_t) i], 0.0f, 1.0f) };
-        m.pick (lfoShape[i]);
-        if (! keepTiming)
-            m.flip (lfoMode[i]);
-        m.approach (lfoRate[i], uniform);
-        m.pick (lfoDivision[i]);
-        m.pick (lfoModifier[i]);
-        m.approach (lfoPhase[i], uniform);
-        m.approach (lfoFade[i], fadeTarget);
-        m.approach (lfoSmooth[i], uniform);
-        m.flip (lfoUnipolar[i]);
-        m.flip (lfoRetrigger[i]);
-    }
-
-    for (int j = 0; j < numMotionSources; ++j)
-    {
-        if (VondEdits::isOn (apvts.getParameter (modulatorLocks[numLfos + j].get())))
-            continue;
-        Mover m { apvts, messageRandom, profileValue (amounts[(size_t) (numLfos + j)], 0.0f, 1.0f) };
-        m.flip (motionMode[j]);
-        m.approach (motionRate[j], uniform);
-        m.pick (motionDivision[j]);
-        m.pick (motionModifier[j]);
-        m.approach (motionSmooth[j], uniform);
-        m.approach (motionRange[j], rangeTarget);
-        m.flip (motionUnipolar[j]);
-    }
+    moveInternalSources (apvts, messageRandom, amounts, { ! keepTiming, true });
 
     randomizeSequencerInternal (0, keepTiming, amounts[9]);
     randomizeSequencerInternal (1, keepTiming, amounts[10]);
@@ -608,35 +625,8 @@ void VondMurvAudioProcessor::randomizeSequencerHeader (int sequencer)
 void VondMurvAudioProcessor::randomizeInternalModulatorsFromMainGesture()
 {
     beginUndoTransaction ("Randomise internal modulation sources");
-    const auto& amounts = randomProfile.modsLeft;
-
     // Mode, Unipolar and the step sequencers stay as they are.
-    for (int i = 0; i < numLfos; ++i)
-    {
-        if (VondEdits::isOn (apvts.getParameter (modulatorLocks[i].get())))
-            continue;
-        Mover m { apvts, messageRandom, profileValue (amounts[(size_t) i], 0.0f, 1.0f) };
-        m.pick (lfoShape[i]);
-        m.approach (lfoRate[i], uniform);
-        m.pick (lfoDivision[i]);
-        m.pick (lfoModifier[i]);
-        m.approach (lfoPhase[i], uniform);
-        m.approach (lfoFade[i], fadeTarget);
-        m.approach (lfoSmooth[i], uniform);
-        m.flip (lfoRetrigger[i]);
-    }
-
-    for (int j = 0; j < numMotionSources; ++j)
-    {
-        if (VondEdits::isOn (apvts.getParameter (modulatorLocks[numLfos + j].get())))
-            continue;
-        Mover m { apvts, messageRandom, profileValue (amounts[(size_t) (numLfos + j)], 0.0f, 1.0f) };
-        m.approach (motionRate[j], uniform);
-        m.pick (motionDivision[j]);
-        m.pick (motionModifier[j]);
-        m.approach (motionSmooth[j], uniform);
-        m.approach (motionRange[j], rangeTarget);
-    }
+    moveInternalSources (apvts, messageRandom, randomProfile.modsLeft, { false, false });
     endUndoTransaction();
 }
 

@@ -1,25 +1,14 @@
 #pragma once
 
-// What the control tests share: mouse events built for a component, so tests call its handlers
-// as a real click would, and an on-screen root, since the controls' polls skip hidden components.
+// What the control tests share besides the editor rig's mouse events: an on-screen root, since
+// the controls' polls skip hidden components, and the centre of a component.
+
+#include "ui/editor/EditorRig.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace VondUiTest
 {
-inline juce::MouseEvent mouseEvent (juce::Component& component, juce::ModifierKeys mods, int clicks = 1,
-                                    juce::Point<float> position = {}, bool dragged = false)
-{
-    if (position == juce::Point<float>())
-        position = component.getLocalBounds().getCentre().toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &component, &component, now,
-                             component.getLocalBounds().getCentre().toFloat(), now, clicks, dragged);
-}
-
 // A window on the virtual display that holds the controls under test.
 struct ShownRoot : juce::Component
 {
@@ -32,6 +21,11 @@ struct ShownRoot : juce::Component
     ~ShownRoot() override { removeFromDesktop(); }
 };
 
-inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
-inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
+inline juce::Point<float> centreOf (const juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }
+
+// A press or release at the component's centre.
+inline juce::MouseEvent clickAt (juce::Component& c, juce::ModifierKeys mods)
+{
+    return mouseAt (c, centreOf (c), mods, centreOf (c));
+}
 } // namespace VondUiTest

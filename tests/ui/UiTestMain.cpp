@@ -3,12 +3,16 @@
 // test environment, which only runs when tests run: listing them at build time needs no display.
 
 #include "support/TemporaryHome.h"
-#include "ui/VirtualDisplayAtoms.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+
+namespace VondUiTest
+{
+void ignoreXErrors();
+}
 
 namespace
 {
@@ -17,7 +21,7 @@ class GuiEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        VondUiTest::createWindowManagerAtoms();
+        VondUiTest::ignoreXErrors();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
     void TearDown() override { gui.reset(); }

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 
 namespace
@@ -30,10 +29,10 @@ int fail (const juce::String& message)
 
 using Command = std::function<void (VondMurvAudioProcessor&)>;
 
-const std::map<juce::String, Command>& commands()
+const std::vector<std::pair<juce::String, Command>>& commands()
 {
     using P = VondMurvAudioProcessor;
-    static const std::map<juce::String, Command> table {
+    static const std::vector<std::pair<juce::String, Command>> table {
         { "order", [] (P& p) { p.runRandomiseCommand (P::RandomiseCommand::order); } },
         { "param", [] (P& p) { p.runRandomiseCommand (P::RandomiseCommand::parameters); } },
         { "all", [] (P& p) { p.runRandomiseCommand (P::RandomiseCommand::all); } },
@@ -79,6 +78,31 @@ juce::String writeOutput (const juce::File& out, const juce::MemoryBlock& blob)
 }
 } // namespace
 
+const juce::StringArray& randomiseCommandNames()
+{
+    static const auto names = []
+    {
+        juce::StringArray list;
+        for (const auto& entry : commands())
+            list.add (entry.first);
+        return list;
+    }();
+    return names;
+}
+
+bool runNamedRandomiser (VondMurvAudioProcessor& processor, const juce::String& name)
+{
+    for (const auto& [entryName, command] : commands())
+    {
+        if (entryName == name)
+        {
+            command (processor);
+            return true;
+        }
+    }
+    return false;
+}
+
 int countRandomDraws (juce::int64 before, juce::int64 after, int limit)
 {
     juce::Random replay (before);
@@ -117,7 +141,7 @@ int randomiseCommand (const std::vector<juce::String>& args)
         }
         else if (flag == "--what")
         {
-            if (commands().count (value) == 0)
+            if (! randomiseCommandNames().contains (value))
                 return fail ("unknown command '" + value + "' after --what");
             o.what.add (value);
         }
@@ -168,7 +192,7 @@ int randomiseCommand (const std::vector<juce::String>& args)
         processor.undoManager.clearUndoHistory();
         const auto before = processor.messageRandom.getSeed();
 
-        commands().at (name) (processor);
+        runNamedRandomiser (processor, name);
 
         processor.apvts.copyState();
         const auto description = processor.undoManager.canUndo() ? processor.undoManager.getUndoDescription()

@@ -14,6 +14,13 @@
 // with writeState. Returns 0, or 2 with one line on stderr and nothing written.
 int randomiseCommand (const std::vector<juce::String>& args);
 
+class VondMurvAudioProcessor;
+
+// The names --what takes, in the order of the usage text, and running one of them (false for an
+// unknown name).
+const juce::StringArray& randomiseCommandNames();
+bool runNamedRandomiser (VondMurvAudioProcessor& processor, const juce::String& name);
+
 // The number of draws that took a juce::Random from the seed `before` to the seed `after`: every
 // nextFloat, nextInt (n) and nextBool is one step of the generator. -1 when more than `limit`.
 int countRandomDraws (juce::int64 before, juce::int64 after, int limit = 10000000);

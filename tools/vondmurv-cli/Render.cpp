@@ -176,7 +176,6 @@ int runRender (const RenderOptions& options)
 
     if (options.state != juce::File())
     {
-        VondTheme::registerColourRecall();   // colours a state carries reach the settings file
         if (const auto error = loadCommandLineState (processor, options.state); error.isNotEmpty())
             fail (error);
     }
@@ -272,6 +271,7 @@ juce::String loadCommandLineState (VondMurvAudioProcessor& processor, const juce
     juce::MemoryBlock blob;
     if (! readStateFile (file, blob))
         return "cannot read state file " + file.getFullPathName();
+    VondTheme::registerColourRecall();   // colours a state carries reach the settings file
     if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
         return "not a VondMurv state: " + file.getFullPathName();
     return {};

@@ -6,7 +6,6 @@
 #include "Render.h"
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
-#include "ui/theme/ColourRecallApply.h"
 
 #include <charconv>
 #include <cstdio>
@@ -43,7 +42,6 @@ int writeStateFile (const juce::File& out, const std::vector<std::pair<juce::Str
 int printStateFile (const juce::File& in)
 {
     VondMurvAudioProcessor processor;
-    VondTheme::registerColourRecall();   // colours a state carries reach the settings file
     if (const auto error = loadCommandLineState (processor, in); error.isNotEmpty())
         return fail (error);
 

@@ -112,11 +112,13 @@ MurvSlider::MurvSlider (juce::AudioProcessorValueTreeState& state, VondMurvAudio
 
     slider.setTooltip (parameterExplanation (label) + sliderHint);
 
-    if (auto* parameter = state.getParameter (parameterId))
+    auto* parameter = state.getParameter (parameterId);
+    if (parameter != nullptr)
         slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
 
     addAndMakeVisible (slider);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
+    if (parameter != nullptr)
+        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
     slider.setMidiLearnParameter (parameterId);
 
     slider.textFromValueFunction = [decimals, suffix] (double value)

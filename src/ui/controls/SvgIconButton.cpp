@@ -38,7 +38,7 @@ std::unique_ptr<juce::Drawable> parseIcon (const void* data, int size)
         juce::PNGImageFormat png;
         juce::JPEGImageFormat jpeg;
         juce::GIFImageFormat gif;
-        for (juce::ImageFileFormat* format : { (juce::ImageFileFormat*) &png, (juce::ImageFileFormat*) &jpeg, (juce::ImageFileFormat*) &gif })
+        for (auto* format : std::initializer_list<juce::ImageFileFormat*> { &png, &jpeg, &gif })
         {
             juce::MemoryInputStream stream (data, (size_t) size, false);
             if (! format->canUnderstand (stream))

@@ -52,6 +52,8 @@ void MurvHeaderKnob::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    if (! isShowing())
+        return;   // nowhere to put the menu (a knob painted off screen); the press is still taken
     juce::Component::SafePointer<MurvHeaderKnob> safeThis (this);
     createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
                                 [safeThis] (int result)

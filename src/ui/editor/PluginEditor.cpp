@@ -1,5 +1,6 @@
 #include "ui/editor/PluginEditor.h"
 
+#include "files/UserFolders.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/theme/ColourModel.h"
@@ -75,36 +76,31 @@ VondMurvAudioProcessorEditor::VondMurvAudioProcessorEditor (VondMurvAudioProcess
 {
     lookAndFeel.applyThemeColours();
 
-    // Step 2: the look-and-feel for every child, an opaque editor.
+    // The look-and-feel for every child, an opaque editor.
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);
 
-    // Step 3: the logo picture.
     logo = juce::ImageCache::getFromMemory (VondMurvBinaryData::vondmurv_cosmic_logo_png,
                                             VondMurvBinaryData::vondmurv_cosmic_logo_pngSize);
 
-    // Step 4: header widgets.
     setUpHeader();
     addAndMakeVisible (logoArea);
     addChildComponent (updateNotice);
 
-    // Step 5: the buttons.
-    for (juce::Component* button : { (juce::Component*) &mainButton, (juce::Component*) &lfoButton, (juce::Component*) &matrixButton,
-                                     (juce::Component*) &saveButton, (juce::Component*) &loadButton, (juce::Component*) &initButton,
-                                     (juce::Component*) &panicButton, (juce::Component*) helpButton.get(),
-                                     (juce::Component*) undoButton.get(), (juce::Component*) randomOrderButton.get(),
-                                     (juce::Component*) randomParamButton.get(), (juce::Component*) randomAllButton.get() })
+    for (juce::Component* button : std::initializer_list<juce::Component*> { &mainButton, &lfoButton, &matrixButton,
+                                     &saveButton, &loadButton, &initButton,
+                                     &panicButton, helpButton.get(),
+                                     undoButton.get(), randomOrderButton.get(),
+                                     randomParamButton.get(), randomAllButton.get() })
         addAndMakeVisible (button);
     installCallbacks();
 
-    // Step 6: captions, knobs and pages.
-    for (juce::Component* c : { (juce::Component*) &murvCaption, (juce::Component*) &inputCaption, (juce::Component*) &limitCaption,
-                                (juce::Component*) &outputCaption, (juce::Component*) &murvKnob, (juce::Component*) &inputKnob,
-                                (juce::Component*) &limitKnob, (juce::Component*) &outputKnob, (juce::Component*) &effectRack,
-                                (juce::Component*) &deepEditor, (juce::Component*) &lfoPage, (juce::Component*) &matrixPage })
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &murvCaption, &inputCaption, &limitCaption,
+                                &outputCaption, &murvKnob, &inputKnob,
+                                &limitKnob, &outputKnob, &effectRack,
+                                &deepEditor, &lfoPage, &matrixPage })
         addAndMakeVisible (c);
 
-    // Step 7: the notice, the overlay and the hidden layers.
     midiNotice.setName ("midiNotice");
     midiNotice.setJustificationType (juce::Justification::centred);
     midiNotice.setInterceptsMouseClicks (false, false);
@@ -122,16 +118,14 @@ VondMurvAudioProcessorEditor::VondMurvAudioProcessorEditor (VondMurvAudioProcess
     addChildComponent (settingsLayer);
     addChildComponent (manualViewer);
 
-    // Step 8: the remaining callbacks and the theme listener.
     settingsLayer.onOpenManual = [this] { manualViewer.open(); };
     theme->listeners.add (this);
     presetLayer.onStateLoaded = [this] { refreshAfterStateChange(); };
     effectRack.onSlotSelected = [this] (int slot) { deepEditor.setSlot (slot); };
 
-    // Step 9: the processor's selected slot.
     effectRack.selectSlot (juce::jlimit (0, 9, processor.selectedSlot.load()));
 
-    // Step 10: the MAIN page.
+    // Every new editor opens on MAIN.
     currentPage = 0;
     effectRack.setVisible (true);
     deepEditor.setVisible (true);
@@ -143,10 +137,9 @@ VondMurvAudioProcessorEditor::VondMurvAudioProcessorEditor (VondMurvAudioProcess
     resized();
     repaint();
 
-    // Step 11.
     helpTooltipWindow.reset();
 
-    // Step 12: everything but the manual viewer into the zoomed root, order kept.
+    // Everything but the manual viewer into the zoomed root, order kept.
     for (auto* child : juce::Array<juce::Component*> (getChildren()))
         if (child != &manualViewer)
             root.addChildComponent (child);   // keeps each child's visibility
@@ -155,22 +148,18 @@ VondMurvAudioProcessorEditor::VondMurvAudioProcessorEditor (VondMurvAudioProcess
     root.setVisible (true);
     addChildComponent (root, 0);
 
-    // Step 13.
     activeScalingMode = VondWindowSize::modeFromSetting (theme->settings.scalingMode);
 
-    // Step 14.
     persistentTooltipWindow = std::make_unique<PersistentTooltipWindow> (this, persistentTooltipDelayMs);
     persistentTooltipWindow->setName ("persistentTooltipWindow");
     persistentTooltipWindow->isSuppressed = [this] { return hasHelpTooltipWindow(); };
 
-    // Step 15.
     updateLimiterLockVisual();
     updateGlobalBypassVisuals();
 
-    // Step 16.
     applyStartupSize();
 
-    // Step 17: last.
+    // Last: the timer.
     startTimer (editorTimerPeriodMs);
 }
 
@@ -238,8 +227,6 @@ void VondMurvAudioProcessorEditor::setUpHeader()
     loadButton.setName ("loadButton");
     initButton.setName ("initButton");
     panicButton.setName ("panicButton");
-    for (auto* page : { &mainButton, (juce::TextButton*) &lfoButton, (juce::TextButton*) &matrixButton })
-        page->setClickingTogglesState (false);
 
     undoButton = std::make_unique<SvgIconButton> ("Undo", VondMurvBinaryData::undo_left_square_svg,
                                                   VondMurvBinaryData::undo_left_square_svgSize, juce::String(), true);
@@ -293,6 +280,9 @@ void VondMurvAudioProcessorEditor::installCallbacks()
 {
     logoArea.onLeftClick = [this] { settingsLayer.showSettings(); };
     logoArea.onRightClick = [this] { settingsLayer.showSettings(); };
+
+    updateNotice.onClick = [this] { processor.updateService.openDownloadPage(); };
+    hueSweep.onFrame = [this] { theme->broadcastThemeRefresh(); };
 
     mainButton.onClick = [this] { showPage (0); };
     lfoButton.onClick = [this] { showPage (1); };
@@ -402,10 +392,7 @@ void VondMurvAudioProcessorEditor::setHelpTooltipsEnabled (bool on)
 
 juce::File VondMurvAudioProcessorEditor::userPresetFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Ostrevane Audio")
-        .getChildFile ("VondMurv")
-        .getChildFile ("Presets");
+    return VondFolders::userDocumentsFolder().getChildFile ("Presets");
 }
 
 void VondMurvAudioProcessorEditor::openPresetSaveDialog()

@@ -64,10 +64,10 @@ PresetDialogLayer::PresetDialogLayer (VondMurvAudioProcessor& p) : processor (p)
     cancelButton.onClick = [this] { cancel(); };
     refreshButton.onClick = [this] { refreshPresetList(); };
 
-    for (juce::Component* c : { (juce::Component*) &titleLabel, (juce::Component*) &hintLabel, (juce::Component*) &statusLabel,
-                                (juce::Component*) &nameEditor, (juce::Component*) &presetList, (juce::Component*) &factoryButton,
-                                (juce::Component*) &userButton, (juce::Component*) &actionButton, (juce::Component*) &cancelButton,
-                                (juce::Component*) &refreshButton })
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &titleLabel, &hintLabel, &statusLabel,
+                                &nameEditor, &presetList, &factoryButton,
+                                &userButton, &actionButton, &cancelButton,
+                                &refreshButton })
         addAndMakeVisible (c);
 
     factoryPresets = VondPresets::parseFactoryBank (VondMurvBinaryData::factory_presets_vmpbank,
@@ -100,8 +100,8 @@ void PresetDialogLayer::openSaveDialog (const juce::File& folder)
     setOverwritePending (false);
 
     nameEditor.setVisible (true);
-    for (juce::Component* c : { (juce::Component*) &presetList, (juce::Component*) &factoryButton,
-                                (juce::Component*) &userButton, (juce::Component*) &refreshButton })
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &presetList, &factoryButton,
+                                &userButton, &refreshButton })
         c->setVisible (false);
 
     snapshot.reset();

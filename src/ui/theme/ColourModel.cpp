@@ -89,7 +89,7 @@ juce::Colour previewColour (int family, float hueDegrees, float gain)
 {
     const auto& row = families[juce::jlimit (0, 3, family)];
     const float brightness = juce::jlimit (0.0f, 1.0f, row.previewBrightness * gain);
-    return juce::Colour::fromHSV (fraction (hueDegrees / 360.0f), row.previewSaturation, brightness, (juce::uint8) 255);
+    return juce::Colour::fromHSV (fraction (hueDegrees / 360.0f), row.previewSaturation, brightness, 1.0f);
 }
 
 juce::Colour themed (juce::Colour colour, int family)
@@ -111,7 +111,7 @@ juce::Colour themed (juce::Colour colour, int family)
     if (offset == 0.0f && gain == 1.0f)
         return colour;
 
-    return juce::Colour::fromHSV (fraction (h + offset), sat, juce::jlimit (0.0f, 1.0f, b * gain), colour.getAlpha());
+    return juce::Colour::fromHSV (fraction (h + offset), sat, juce::jlimit (0.0f, 1.0f, b * gain), 1.0f).withAlpha (colour.getAlpha());
 }
 
 const juce::Identifier& rawPrefixId()

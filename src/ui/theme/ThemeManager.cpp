@@ -1,5 +1,6 @@
 #include "ui/theme/ThemeManager.h"
 
+#include "files/UserFolders.h"
 #include "theme/ColourRecall.h"
 #include "ui/theme/ColourModel.h"
 #include "xml/SafeXml.h"
@@ -214,10 +215,7 @@ juce::File Manager::settingsFile()
 
 juce::File Manager::colourProfileFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Ostrevane Audio")
-        .getChildFile ("VondMurv")
-        .getChildFile ("Colours");
+    return VondFolders::userDocumentsFolder().getChildFile ("Colours");
 }
 
 void Manager::load()
@@ -300,21 +298,22 @@ void Manager::broadcast (bool coloursChanged)
     broadcastPending = false;
     pendingColoursChanged = false;
     lastBroadcastMs = now;
+    callListeners (flag);
+}
 
+void Manager::broadcastThemeRefresh()
+{
+    callListeners (true);
+}
+
+void Manager::callListeners (bool coloursChanged)
+{
     // In the order of registration (the framework's list calls the last added first); a
     // listener removed meanwhile is skipped, one added meanwhile waits for the next broadcast.
     const auto snapshot = listeners.getListeners();
     for (auto* listener : snapshot)
         if (listeners.contains (listener))
-            listener->uiSettingsChanged (flag);
-}
-
-void Manager::broadcastThemeRefresh()
-{
-    const auto snapshot = listeners.getListeners();
-    for (auto* listener : snapshot)
-        if (listeners.contains (listener))
-            listener->uiSettingsChanged (true);
+            listener->uiSettingsChanged (coloursChanged);
 }
 
 void Manager::setColours (const std::array<float, 4>& hues, const std::array<float, 4>& gains)
@@ -338,26 +337,21 @@ void Manager::setColours (const std::array<float, 4>& hues, const std::array<flo
 
 void Manager::setFamilyHue (int family, float degrees)
 {
-    if (family < 0 || family > 3 || ! std::isfinite (degrees))
-        return;
-    auto& hue = settings.hue[(size_t) family];
-    const float clamped = clampHue (degrees);
-    if (std::abs (clamped - hue) < changeTolerance)
-        return;
-    hue = clamped;
-    applyOffsets (settings);
-    commit (true);
+    if (family >= 0 && family <= 3 && std::isfinite (degrees))
+        setFamilyValue (settings.hue[(size_t) family], clampHue (degrees));
 }
 
 void Manager::setFamilyBrightness (int family, float gain)
 {
-    if (family < 0 || family > 3 || ! std::isfinite (gain))
+    if (family >= 0 && family <= 3 && std::isfinite (gain))
+        setFamilyValue (settings.bright[(size_t) family], clampGain (family, gain));
+}
+
+void Manager::setFamilyValue (float& field, float clamped)
+{
+    if (std::abs (clamped - field) < changeTolerance)
         return;
-    auto& bright = settings.bright[(size_t) family];
-    const float clamped = clampGain (family, gain);
-    if (std::abs (clamped - bright) < changeTolerance)
-        return;
-    bright = clamped;
+    field = clamped;
     applyOffsets (settings);
     commit (true);
 }

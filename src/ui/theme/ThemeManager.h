@@ -109,7 +109,8 @@ private:
 
     void timerCallback() override;
     void load();
-    void deliver();
+    void setFamilyValue (float& field, float clamped);
+    void callListeners (bool coloursChanged);
     SettingsDocument document() const;
 
     bool dirty = false;

@@ -51,6 +51,24 @@ juce::Rectangle<float> insetArea (int width, int height, float inset)
     return { inset, inset, juce::jmax ((float) width - 2.0f * inset, 0.0f), juce::jmax ((float) height - 2.0f * inset, 0.0f) };
 }
 
+// A fill brightened while highlighted and darkened while pressed (both may apply, in that order).
+juce::Colour shaded (juce::Colour fill, bool highlighted, float brighten, bool down, float darken)
+{
+    if (highlighted)
+        fill = fill.brighter (brighten);
+    if (down)
+        fill = fill.darker (darken);
+    return fill;
+}
+
+void fillAndFrame (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour fill, juce::Colour outline, float thickness)
+{
+    g.setColour (fill);
+    g.fillRoundedRectangle (area, corner);
+    g.setColour (outline);
+    g.drawRoundedRectangle (area, corner, thickness);
+}
+
 juce::Font boldFontForHeight (int height)
 {
     return juce::Font (juce::jlimit (11.0f, 14.0f, (float) height * 0.42f), juce::Font::bold);
@@ -110,14 +128,7 @@ void VondLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
     auto fill = themed (juce::Colour (0xdd11102a));
     if (! flag (button, VondProperty::helpIcon) && button.getToggleState())
         fill = purpleAccent().withAlpha ((juce::uint8) 0x8c);
-    if (highlighted)
-        fill = fill.brighter (0.18f);
-    if (down)
-        fill = fill.darker (0.2f);
-    g.setColour (fill);
-    g.fillRoundedRectangle (area, 7.0f);
-    g.setColour (cyanAccent().withAlpha ((juce::uint8) 0xb2));
-    g.drawRoundedRectangle (area, 7.0f, 1.2f);
+    fillAndFrame (g, area, 7.0f, shaded (fill, highlighted, 0.18f, down, 0.2f), cyanAccent().withAlpha ((juce::uint8) 0xb2), 1.2f);
 }
 
 juce::Font VondLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
@@ -134,12 +145,7 @@ void VondLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b
     if (flag (button, VondProperty::tinyBypass))
     {
         const auto area = insetArea (width, height, 0.75f);
-        auto fill = themed (juce::Colour (0xff090c1a));
-        if (highlighted)
-            fill = fill.brighter (0.14f);
-        if (down)
-            fill = fill.darker (0.18f);
-        g.setColour (fill);
+        g.setColour (shaded (themed (juce::Colour (0xff090c1a)), highlighted, 0.14f, down, 0.18f));
         g.fillRoundedRectangle (area, 3.0f);
 
         const bool modulated = flag (button, VondProperty::ioModulated);
@@ -162,15 +168,8 @@ void VondLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b
         const float d = (float) juce::jmin (juce::jmax (width - 6, 0), juce::jmax (height - 6, 0));
         const auto box = juce::Rectangle<float> (3.0f, 3.0f, (float) (width - 6), (float) (height - 6))
                              .withSizeKeepingCentre (d, d);
-        auto fill = themed (juce::Colour (0xff0b0d1e));
-        if (highlighted)
-            fill = fill.brighter (0.16f);
-        if (down)
-            fill = fill.darker (0.15f);
-        g.setColour (fill);
-        g.fillRoundedRectangle (box, 3.0f);
-        g.setColour (cyanAccent().withAlpha ((juce::uint8) 0xd9));
-        g.drawRoundedRectangle (box, 3.0f, 1.3f);
+        fillAndFrame (g, box, 3.0f, shaded (themed (juce::Colour (0xff0b0d1e)), highlighted, 0.16f, down, 0.15f),
+                      cyanAccent().withAlpha ((juce::uint8) 0xd9), 1.3f);
 
         if (button.getToggleState())
         {
@@ -221,22 +220,11 @@ void VondLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bo
 {
     const auto area = insetArea (width, height, 1.0f);
     if (flag (box, VondProperty::buttonStyle))
-    {
-        auto fill = themed (juce::Colour (0xdd11102a));
-        if (box.isMouseOver (true))
-            fill = fill.brighter (0.18f);
-        g.setColour (fill);
-        g.fillRoundedRectangle (area, 7.0f);
-        g.setColour (cyanAccent().withAlpha ((juce::uint8) 0xb2));
-        g.drawRoundedRectangle (area, 7.0f, 1.2f);
-    }
+        fillAndFrame (g, area, 7.0f, shaded (themed (juce::Colour (0xdd11102a)), box.isMouseOver (true), 0.18f, false, 0.0f),
+                      cyanAccent().withAlpha ((juce::uint8) 0xb2), 1.2f);
     else
-    {
-        g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
-        g.fillRoundedRectangle (area, 8.0f);
-        g.setColour (box.findColour (juce::ComboBox::outlineColourId));
-        g.drawRoundedRectangle (area, 8.0f, 1.2f);
-    }
+        fillAndFrame (g, area, 8.0f, box.findColour (juce::ComboBox::backgroundColourId),
+                      box.findColour (juce::ComboBox::outlineColourId), 1.2f);
 
     const float ax = (float) width - 16.0f, ay = (float) height / 2.0f;
     juce::Path arrow;

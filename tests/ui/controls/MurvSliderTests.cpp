@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 using VondEffects::Type;
-using VondUiTest::mouseEvent;
 
 namespace
 {
@@ -130,8 +129,8 @@ TEST (MurvSliderButton, ClicksAssignDisableAndClearTheMatrixRow)
                                                         button.findColour (juce::TextButton::textColourOffId).getARGB() }; };
 
     // Right click when off: 50%, shown at once.
-    button.mouseDown (mouseEvent (button, VondUiTest::rightButton));
-    button.mouseUp (mouseEvent (button, VondUiTest::rightButton));
+    button.mouseDown (VondUiTest::clickAt (button, VondUiTest::rightButton));
+    button.mouseUp (VondUiTest::clickAt (button, VondUiTest::rightButton));
     int row = rig.murvRow (cutoffDestination);
     ASSERT_GE (row, 0);
     EXPECT_FLOAT_EQ (VondTest::plain (rig.processor, modAmount[row].get()), 0.5f);
@@ -154,8 +153,8 @@ TEST (MurvSliderButton, ClicksAssignDisableAndClearTheMatrixRow)
     EXPECT_TRUE (button.getToggleState());
 
     // Right click when assigned: the row is emptied.
-    button.mouseDown (mouseEvent (button, VondUiTest::rightButton));
-    button.mouseUp (mouseEvent (button, VondUiTest::rightButton));
+    button.mouseDown (VondUiTest::clickAt (button, VondUiTest::rightButton));
+    button.mouseUp (VondUiTest::clickAt (button, VondUiTest::rightButton));
     EXPECT_EQ (rig.murvRow (cutoffDestination), -1);
     EXPECT_EQ (undo.getUndoDescription(), "Clear MURV Matrix row");
     EXPECT_FALSE (button.getToggleState());
@@ -198,7 +197,7 @@ TEST (MurvSliderMouse, DoubleClickRestoresTheDefault)
     const double defaultHz = parameter->convertFrom0to1 (parameter->getDefaultValue());
 
     s.setValue (300.0, juce::sendNotificationSync);
-    s.mouseDoubleClick (mouseEvent (s, VondUiTest::leftButton, 2));
+    s.mouseDoubleClick (VondUiTest::clickAt (s, VondUiTest::leftButton));
     EXPECT_NEAR (s.getValue(), defaultHz, 0.01);
     EXPECT_NEAR (VondTest::plain (rig.processor, cutoffId), defaultHz, 0.01);
 }
@@ -218,18 +217,18 @@ TEST (MurvSliderMouse, NumericEntryOpensTheEditorAndRightDragsChangeNothing)
     };
     s.setValue (300.0, juce::sendNotificationSync);
 
-    s.mouseDoubleClick (mouseEvent (s, VondUiTest::leftButton, 2));
+    s.mouseDoubleClick (VondUiTest::clickAt (s, VondUiTest::leftButton));
     EXPECT_TRUE (editorOpen());
     EXPECT_DOUBLE_EQ (s.getValue(), 300.0);
     s.hideTextBox (true);
 
     // A left press, then a right press and a long right drag: the value stays.
-    s.mouseDown (mouseEvent (s, VondUiTest::leftButton, 1, { 10.0f, 60.0f }));
-    s.mouseUp (mouseEvent (s, VondUiTest::leftButton, 1, { 10.0f, 60.0f }));
-    s.mouseDown (mouseEvent (s, VondUiTest::rightButton));
+    s.mouseDown (VondUiTest::mouseAt (s, { 10.0f, 60.0f }, VondUiTest::leftButton, { 10.0f, 60.0f }));
+    s.mouseUp (VondUiTest::mouseAt (s, { 10.0f, 60.0f }, VondUiTest::leftButton, { 10.0f, 60.0f }));
+    s.mouseDown (VondUiTest::clickAt (s, VondUiTest::rightButton));
     EXPECT_TRUE (editorOpen());
-    s.mouseDrag (mouseEvent (s, VondUiTest::rightButton, 1, { 110.0f, -200.0f }, true));
-    s.mouseUp (mouseEvent (s, VondUiTest::rightButton, 1, { 110.0f, -200.0f }, true));
+    s.mouseDrag (VondUiTest::mouseAt (s, { 110.0f, -200.0f }, VondUiTest::rightButton, VondUiTest::centreOf (s)));
+    s.mouseUp (VondUiTest::mouseAt (s, { 110.0f, -200.0f }, VondUiTest::rightButton, VondUiTest::centreOf (s)));
     EXPECT_DOUBLE_EQ (s.getValue(), 300.0);
 }
 
@@ -241,10 +240,21 @@ TEST (MurvSliderMouse, RightClickActionRunsInsteadOfLearn)
     int runs = 0;
     s.onRightClick = [&runs] { ++runs; };
     s.setValue (300.0, juce::sendNotificationSync);
-    s.mouseDown (mouseEvent (s, VondUiTest::rightButton));
-    s.mouseDrag (mouseEvent (s, VondUiTest::rightButton, 1, { 110.0f, -200.0f }, true));
-    s.mouseUp (mouseEvent (s, VondUiTest::rightButton, 1, { 110.0f, -200.0f }, true));
+    s.mouseDown (VondUiTest::clickAt (s, VondUiTest::rightButton));
+    s.mouseDrag (VondUiTest::mouseAt (s, { 110.0f, -200.0f }, VondUiTest::rightButton, VondUiTest::centreOf (s)));
+    s.mouseUp (VondUiTest::mouseAt (s, { 110.0f, -200.0f }, VondUiTest::rightButton, VondUiTest::centreOf (s)));
     EXPECT_EQ (runs, 1);
     EXPECT_DOUBLE_EQ (s.getValue(), 300.0);
     EXPECT_EQ (rig.processor.currentMidiLearnParameter(), -1);
+}
+
+TEST (MurvSliderBinding, AnUnknownIdLeavesTheSliderUnboundAndNotLearnable)
+{
+    SliderRig rig;
+    auto slider = rig.make ("noSuchParameter", 0, MurvSlider::rotary, { 0, 0, 119, 150 });
+    EXPECT_EQ (slider->slider.getMidiLearnParameterIndex(), -1);
+    EXPECT_FALSE (slider->slider.getTooltip().contains ("MIDI Learn"));
+    slider->slider.setValue (0.5, juce::sendNotificationSync);
+    slider->slider.mouseDoubleClick (VondUiTest::clickAt (slider->slider, VondUiTest::leftButton));
+    EXPECT_DOUBLE_EQ (slider->slider.getValue(), 0.5);
 }

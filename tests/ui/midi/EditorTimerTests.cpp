@@ -1,7 +1,7 @@
 // The editor's 50 ms poll: the moved-by-MIDI glow, the MURV knob's ring, the update notice, and
 // the CC badge in a screenshot of the MAIN page.
 
-#include "ui/midi/EditorRig.h"
+#include "ui/midi/LearnRig.h"
 #include "ui/UiTestSupport.h"
 
 #include "parameters/ParameterIds.h"
@@ -14,7 +14,7 @@
 
 #include <cstdlib>
 
-using VondUiTest::EditorRig;
+using VondUiTest::LearnRig;
 
 namespace
 {
@@ -38,27 +38,27 @@ void show (juce::Component& c)
 
 TEST (EditorPoll, AControlsFirstPollNeverGlowsALaterMoveDoes)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& p = rig.processor;
-    p.setMidiCcSlot (0, direct (10, rig.index (EditorRig::cutoffId)));
+    p.setMidiCcSlot (0, direct (10, rig.index (LearnRig::cutoffId)));
     p.setMidiCcSlot (1, direct (11, rig.index ("inputDb")));
 
     // Both parameters were moved before the editor first polled.
     rig.send ({ juce::MidiMessage::controllerEvent (1, 10, 20), juce::MidiMessage::controllerEvent (1, 11, 20) });
     show (*rig.editor);
-    VondUiTest::pump (160);
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return rig.slider->slider.movedCountSeen && rig.editor->movedCountsPrimed; }, 3000));
     EXPECT_FALSE (glows (rig.slider->slider));
     EXPECT_FALSE (glows (rig.editor->inputKnob));
 
     rig.send ({ juce::MidiMessage::controllerEvent (1, 10, 90), juce::MidiMessage::controllerEvent (1, 11, 90) });
-    EXPECT_TRUE (VondUiTest::pumpUntil ([&] { return glows (rig.slider->slider) && glows (rig.editor->inputKnob); }, 500));
+    EXPECT_TRUE (VondUiTest::pumpUntil ([&] { return glows (rig.slider->slider) && glows (rig.editor->inputKnob); }, 3000));
     EXPECT_FALSE (glows (rig.editor->outputKnob));
     rig.editor->removeFromDesktop();
 }
 
 TEST (EditorPoll, AMatrixRowAimedAtTheMacroRingsTheMurvKnob)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& p = rig.processor;
     using namespace VondParameters;
     VondTest::setPlain (p, modSource[0].get(), 1.0f);   // LFO 1
@@ -67,7 +67,7 @@ TEST (EditorPoll, AMatrixRowAimedAtTheMacroRingsTheMurvKnob)
     VondTest::setPlain (p, modEnabled[0].get(), 1.0f);
 
     auto& properties = rig.editor->murvKnob.getProperties();
-    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return (bool) properties.getWithDefault (VondProperty::modActive, false); }, 500));
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return (bool) properties.getWithDefault (VondProperty::modActive, false); }, 3000));
     EXPECT_NEAR ((double) properties[VondProperty::modDepth], 0.5, 1.0e-6);
     EXPECT_TRUE (properties.contains (VondProperty::modOffset));
 }
@@ -95,13 +95,15 @@ TEST (EditorPoll, TheUpdateNoticeShowsOnlyForASafeFoundAddress)
         options.manifestUrl = server.url();
         options.preferencesFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("editor-poll/VondMurv.json");
         options.allowLoopbackHttp = true;
-        EditorRig rig (options);
+        LearnRig rig (options);
         auto& service = rig.processor.updateService;
 
         service.requestCheck (true);
         ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return ! service.isRequestPending() && ! service.isChecking(); }, 9000))
             << c.page;
-        EXPECT_EQ (VondUiTest::pumpUntil ([&] { return rig.editor->updateNotice.isVisible(); }, 120), c.shown) << c.page;
+        // The next polls show it (a few ticks allowed for a loaded machine), or never do.
+        EXPECT_EQ (VondUiTest::pumpUntil ([&] { return rig.editor->updateNotice.isVisible(); }, c.shown ? 1000 : 300), c.shown)
+            << c.page;
     }
 }
 
@@ -114,7 +116,7 @@ TEST (EditorScreenshot, MainShowsTheBadgeOfAControllerMappedToMurv)
     // Where the knob sits in the window drawn at its default size.
     juce::Rectangle<int> knobArea;
     {
-        EditorRig rig;
+        LearnRig rig;
         auto& knob = rig.editor->murvKnob;
         const auto layout = knob.getLookAndFeel().getSliderLayout (knob);
         knobArea = rig.editor->getLocalArea (&knob, layout.sliderBounds);

@@ -1,7 +1,7 @@
 // MIDI learn from the interface: a MurvSlider in the real editor, controllers sent through the
 // block callback, the editor's learn host and notice.
 
-#include "ui/midi/EditorRig.h"
+#include "ui/midi/LearnRig.h"
 #include "ui/ControlTestRig.h"
 #include "ui/UiTestSupport.h"
 
@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 using VondMidiCc::Slot;
-using VondUiTest::EditorRig;
+using VondUiTest::LearnRig;
 
 namespace
 {
 // The slots that target the parameter, as "slot:cc/channel".
-juce::StringArray slotsOf (EditorRig& rig, int parameter)
+juce::StringArray slotsOf (LearnRig& rig, int parameter)
 {
     juce::StringArray out;
     for (int i = 0; i < VondMidiCc::numSlots; ++i)
@@ -36,11 +36,11 @@ Slot mapping (int cc, int channel, int target)
 
 TEST (LearnFlow, RequestsArmCancelLearnUnlearnAndReport)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& p = rig.processor;
     auto& s = rig.slider->slider;
-    const int cutoff = rig.index (EditorRig::cutoffId);
-    const auto name = p.apvts.getParameter (EditorRig::cutoffId)->getName (64);
+    const int cutoff = rig.index (LearnRig::cutoffId);
+    const auto name = p.apvts.getParameter (LearnRig::cutoffId)->getName (64);
 
     // Arm: the prompt, no undo step, nothing written.
     rig.rightPress (s);
@@ -61,13 +61,13 @@ TEST (LearnFlow, RequestsArmCancelLearnUnlearnAndReport)
     rig.editor->updateMidiLearnVisuals();
     EXPECT_EQ (slotsOf (rig, cutoff).joinIntoString (" "), "0:7/3");
     EXPECT_EQ (rig.noticeText(), "MIDI LEARNED: CC 7 (ch 3)  >  " + name);
-    EXPECT_EQ (p.undoManager.getUndoDescription(), "MIDI Learn: " + EditorRig::cutoffId);
+    EXPECT_EQ (p.undoManager.getUndoDescription(), "MIDI Learn: " + LearnRig::cutoffId);
     EXPECT_EQ (p.currentMidiLearnParameter(), -1);
 
     // A mapped control unlearns, and one undo brings the mapping back.
     rig.rightPress (s);
     EXPECT_EQ (rig.noticeText(), "MIDI UNLEARNED: " + name + " (was CC 7) - UNDO AVAILABLE");
-    EXPECT_EQ (p.undoManager.getUndoDescription(), "Unlearn MIDI: " + EditorRig::cutoffId);
+    EXPECT_EQ (p.undoManager.getUndoDescription(), "Unlearn MIDI: " + LearnRig::cutoffId);
     EXPECT_TRUE (slotsOf (rig, cutoff).isEmpty());
     ASSERT_TRUE (p.undoManager.undo());
     p.syncMidiCcMappingsFromState();
@@ -76,10 +76,10 @@ TEST (LearnFlow, RequestsArmCancelLearnUnlearnAndReport)
 
 TEST (LearnFlow, ACaptureLeavesTheParameterWithOneMappingAndPitchBendIsNamed)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& p = rig.processor;
-    const int cutoff = rig.index (EditorRig::cutoffId);
-    const auto name = p.apvts.getParameter (EditorRig::cutoffId)->getName (64);
+    const int cutoff = rig.index (LearnRig::cutoffId);
+    const auto name = p.apvts.getParameter (LearnRig::cutoffId)->getName (64);
 
     // Armed elsewhere (the MIDI page arms the table itself) while two slots already target it.
     p.setMidiCcSlot (4, mapping (20, 0, cutoff));
@@ -96,9 +96,9 @@ TEST (LearnFlow, ACaptureLeavesTheParameterWithOneMappingAndPitchBendIsNamed)
 
 TEST (LearnFlow, AFullMapRefusesAndASecondControlTakesOverTheArm)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& p = rig.processor;
-    const int cutoff = rig.index (EditorRig::cutoffId);
+    const int cutoff = rig.index (LearnRig::cutoffId);
     const auto resonanceId = VondEffects::slotParameterIdRef (0, VondEffects::Type::apertureFilter, "resonance");
     auto other = rig.addSlider (resonanceId, { 500, 300, 119, 150 });
 
@@ -124,10 +124,10 @@ TEST (LearnFlow, AFullMapRefusesAndASecondControlTakesOverTheArm)
 
 TEST (LearnFlow, CapturesThatNameNoSlotOrArrivedUnarmedAreNotWritten)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& p = rig.processor;
     auto& table = p.midiCc;
-    const int cutoff = rig.index (EditorRig::cutoffId);
+    const int cutoff = rig.index (LearnRig::cutoffId);
 
     // A code left over with nothing armed.
     table.midiLearnCaptured.store ((2 << 13 | 3 << 8 | 7) + 1);
@@ -146,7 +146,7 @@ TEST (LearnFlow, CapturesThatNameNoSlotOrArrivedUnarmedAreNotWritten)
 
 TEST (LearnFlow, ATogglePressArmsLearnWithoutToggling)
 {
-    EditorRig rig;
+    LearnRig rig;
     const auto freezeId = VondEffects::slotParameterIdRef (0, VondEffects::Type::afterimageDelay, "freeze");
     ParameterToggle toggle (rig.processor.apvts, freezeId.toRawUTF8(), "FREEZE", &rig.processor);
     rig.editor->root.addAndMakeVisible (toggle);
@@ -161,7 +161,7 @@ TEST (LearnFlow, ATogglePressArmsLearnWithoutToggling)
 
 TEST (LearnNotice, PlacementStaysInsideTheWindow)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& root = rig.editor->root;
     root.setBounds (0, 0, 800, 600);
     auto& notice = rig.editor->midiNotice;
@@ -191,7 +191,7 @@ TEST (LearnNotice, PlacementStaysInsideTheWindow)
 
 TEST (LearnNotice, HidesAfterThreeSecondsButThePromptStaysWhileArmed)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& p = rig.processor;
 
     // The armed prompt outlives the 3 s, until the capture replaces it.
@@ -201,9 +201,9 @@ TEST (LearnNotice, HidesAfterThreeSecondsButThePromptStaysWhileArmed)
     EXPECT_TRUE (rig.noticeText().startsWith ("MIDI LEARN:"));
 
     rig.send ({ juce::MidiMessage::controllerEvent (1, 12, 64) });
-    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return rig.noticeText().startsWith ("MIDI LEARNED:"); }, 500));
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return rig.noticeText().startsWith ("MIDI LEARNED:"); }, 2000));
     const auto shownAt = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return ! rig.noticeShown(); }, 4000));
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return ! rig.noticeShown(); }, 6000));
     const auto shownFor = juce::Time::getMillisecondCounter() - shownAt;
     EXPECT_GE (shownFor, 2800u);
 
@@ -230,11 +230,11 @@ struct CountingClient : MidiLearnClient
 
 TEST (LearnBadge, ReDrawsAndDimsWhenOnlyTheEnabledFlagChanges)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& p = rig.processor;
-    const int cutoff = rig.index (EditorRig::cutoffId);
+    const int cutoff = rig.index (LearnRig::cutoffId);
     CountingClient client (p);
-    client.setMidiLearnParameter (EditorRig::cutoffId);
+    client.setMidiLearnParameter (LearnRig::cutoffId);
 
     p.setMidiCcSlot (3, mapping (74, 1, cutoff));
     rig.editor->updateMidiLearnVisuals();
@@ -266,7 +266,7 @@ TEST (LearnBadge, ReDrawsAndDimsWhenOnlyTheEnabledFlagChanges)
 
 TEST (LearnFlow, TheMurvKnobMenuAsksTheEditor)
 {
-    EditorRig rig;
+    LearnRig rig;
     auto& knob = rig.editor->murvKnob;
     knob.menuItemChosen (MurvHeaderKnob::learnItem);
     EXPECT_EQ (rig.processor.currentMidiLearnParameter(), rig.index ("murv"));

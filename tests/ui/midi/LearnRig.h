@@ -12,16 +12,16 @@
 
 namespace VondUiTest
 {
-struct EditorRig
+struct LearnRig
 {
-    explicit EditorRig (VondUpdate::Service::Options updateOptions = {}) : processor (std::move (updateOptions))
+    explicit LearnRig (VondUpdate::Service::Options updateOptions = {}) : processor (std::move (updateOptions))
     {
         processor.prepareToPlay (48000.0, blockSize);
         editor = std::make_unique<VondMurvAudioProcessorEditor> (processor);
         slider = addSlider (cutoffId, { 300, 300, 119, 150 });
     }
 
-    ~EditorRig()
+    ~LearnRig()
     {
         sliders.clear();
         slider.reset();
