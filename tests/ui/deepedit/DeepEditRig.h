@@ -55,13 +55,13 @@ struct DeepEditRig
     static void click (juce::Button& button)
     {
         juce::Component& c = button;   // the press and release as the component receives them
-        c.mouseDown (mouseEvent (button, leftButton));
-        c.mouseUp (mouseEvent (button, leftButton));
+        c.mouseDown (clickAt (button, leftButton));
+        c.mouseUp (clickAt (button, leftButton));
     }
     static void rightClick (juce::Component& c)
     {
-        c.mouseDown (mouseEvent (c, rightButton));
-        c.mouseUp (mouseEvent (c, rightButton));
+        c.mouseDown (clickAt (c, rightButton));
+        c.mouseUp (clickAt (c, rightButton));
     }
 
     VondMurvAudioProcessor processor;

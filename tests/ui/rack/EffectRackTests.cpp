@@ -15,7 +15,8 @@
 
 using VondEffects::Type;
 using VondUiTest::leftButton;
-using VondUiTest::mouseEvent;
+using VondUiTest::clickAt;
+using VondUiTest::mouseAt;
 using VondUiTest::rightButton;
 
 namespace
@@ -39,15 +40,6 @@ struct RackRig
 };
 
 juce::String orderText (VondMurvAudioProcessor& p) { return VondMurvAudioProcessor::orderToString (p.chainOrder()); }
-
-// A drag event whose press was at the given point.
-juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> down, juce::Point<float> now)
-{
-    const auto t = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), now, leftButton, juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, t, down, t, 1, true);
-}
 
 float bypass (VondMurvAudioProcessor& p, int slot) { return VondTest::plain (p, VondEffects::slotBypassIdRef (slot)); }
 } // namespace
@@ -145,8 +137,8 @@ TEST (EffectCard, SoloSoloAnotherAndUnsoloAreOneStepEach)
     };
     for (const auto& step : steps)
     {
-        rig.rack.card (step.card).ioButton.mouseDown (mouseEvent (rig.rack.card (step.card).ioButton, rightButton));
-        rig.rack.card (step.card).ioButton.mouseUp (mouseEvent (rig.rack.card (step.card).ioButton, rightButton));
+        rig.rack.card (step.card).ioButton.mouseDown (clickAt (rig.rack.card (step.card).ioButton, rightButton));
+        rig.rack.card (step.card).ioButton.mouseUp (clickAt (rig.rack.card (step.card).ioButton, rightButton));
         EXPECT_EQ (p.undoManager.getUndoDescription(), step.undoName);
         EXPECT_EQ (p.soloSlot, step.soloSlot);
         juce::String bypasses;
@@ -162,7 +154,7 @@ TEST (EffectCard, UndoneSoloEndsSoTheStateKeepsLaterEdits)
     RackRig rig;
     auto& p = rig.processor;
     auto& io = rig.rack.card (2).ioButton;
-    io.mouseDown (mouseEvent (io, rightButton));
+    io.mouseDown (clickAt (io, rightButton));
     ASSERT_EQ (p.soloSlot, 2);
     p.undoManager.undo();
     VondTest::setPlain (p, VondEffects::slotBypassIdRef (6), 1.0f);   // a hand edit after the undo
@@ -176,7 +168,7 @@ TEST (EffectCard, UndoneSoloEndsSoTheStateKeepsLaterEdits)
         EXPECT_EQ (bypass (reloaded, slot), slot == 6 ? 1.0f : 0.0f) << slot;
 
     // A state load ends a running solo without restoring anything.
-    io.mouseDown (mouseEvent (io, rightButton));
+    io.mouseDown (clickAt (io, rightButton));
     ASSERT_EQ (p.soloSlot, 2);
     ASSERT_TRUE (p.loadStateBlob (block.getData(), (int) block.getSize()));
     EXPECT_EQ (p.soloSlot, -1);
@@ -187,17 +179,17 @@ TEST (EffectCard, DragArmsInTheHeaderAndStartsPastSixPixels)
     RackRig rig;
     auto& card = rig.rack.card (3);
     const juce::Point<float> press (60.0f, 12.0f);
-    card.mouseDown (mouseEvent (card, leftButton, 1, press));
+    card.mouseDown (mouseAt (card, press, leftButton, press));
     EXPECT_TRUE (card.isDragArmed());
-    card.mouseDrag (dragEvent (card, press, press + juce::Point<float> (6.0f, 0.0f)));
+    card.mouseDrag (mouseAt (card, press + juce::Point<float> (6.0f, 0.0f), leftButton, press));
     EXPECT_TRUE (card.isDragArmed()) << "6 px is not past the threshold";
-    card.mouseDrag (dragEvent (card, press, press + juce::Point<float> (6.0f, 1.0f)));
+    card.mouseDrag (mouseAt (card, press + juce::Point<float> (6.0f, 1.0f), leftButton, press));
     EXPECT_TRUE (card.isDragArmed()) << "6.08 px rounds to 6";
-    card.mouseDrag (dragEvent (card, press, press + juce::Point<float> (6.6f, 0.0f)));
+    card.mouseDrag (mouseAt (card, press + juce::Point<float> (6.6f, 0.0f), leftButton, press));
     EXPECT_FALSE (card.isDragArmed()) << "past 6 px the drag starts (here without a container) and disarms";
 
     // A press below the header only selects.
-    card.mouseDown (mouseEvent (card, leftButton, 1, { 60.0f, 100.0f }));
+    card.mouseDown (mouseAt (card, { 60.0f, 100.0f }, leftButton, { 60.0f, 100.0f }));
     EXPECT_FALSE (card.isDragArmed());
     EXPECT_EQ (rig.rack.getSelectedSlot(), 3);
 
