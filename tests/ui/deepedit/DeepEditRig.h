@@ -48,6 +48,14 @@ struct DeepEditRig
         return c != nullptr && c->isVisible();
     }
 
+    // An empty undo history, with the edits made so far written into the tree first, so they
+    // do not enter the next step.
+    void freshHistory()
+    {
+        processor.apvts.copyState();
+        processor.undoManager.clearUndoHistory();
+    }
+
     // A tick of the panel's 83 ms poll: two periods, so that a late timer on a loaded machine
     // still fires once.
     static void tick() { pump (170); }

@@ -355,7 +355,7 @@ TEST (DeepEditDice, NudgeAndRandomiseAreOneNamedStepAndALockedSlotIsLeftAlone)
     p.messageRandom.setSeed (1234);
 
     const auto before = rig.get ("feedback");
-    p.undoManager.clearUndoHistory();
+    rig.freshHistory();
     DeepEditRig::click (*deep.diceButton);
     EXPECT_EQ (p.undoManager.getUndoDescription(), "Nudge COMB");
     EXPECT_NE (rig.get ("feedback"), before);
@@ -365,7 +365,7 @@ TEST (DeepEditDice, NudgeAndRandomiseAreOneNamedStepAndALockedSlotIsLeftAlone)
     EXPECT_EQ (p.undoManager.getUndoDescription(), "Nudge COMB");
 
     VondTest::setPlain (p, VondEffects::slotLockIdRef (1), 1.0f);
-    p.undoManager.clearUndoHistory();
+    rig.freshHistory();
     const auto locked = rig.get ("feedback");
     DeepEditRig::click (*deep.diceButton);
     rig.rightClick (*deep.diceButton);
@@ -388,7 +388,7 @@ TEST (DeepEditContext, TimeSlicerEngineSwitch)
     DeepEditRig rig;
     auto& deep = rig.show (Type::timeSlicer);
     ASSERT_TRUE (deep.diceButton->isVisible());
-    rig.processor.undoManager.clearUndoHistory();
+    rig.freshHistory();
     DeepEditRig::click (deep.contextButtons[1]);
     EXPECT_EQ (rig.get ("engine"), 1.0f);
     EXPECT_TRUE (rig.processor.undoManager.canUndo());
@@ -428,7 +428,7 @@ TEST (DeepEditGranular, TimingRightClickRebuildsOnTheNextTick)
     auto* knob = dynamic_cast<MurvSlider*> (rig.control ("delay"));
     ASSERT_NE (knob, nullptr);
     EXPECT_EQ (knob->slider.getMidiLearnParameterId(), juce::String()) << "the delay knob never learns";
-    rig.processor.undoManager.clearUndoHistory();
+    rig.freshHistory();
     rig.rightClick (knob->slider);
     EXPECT_EQ (rig.get ("timing"), 1.0f);
     EXPECT_EQ (rig.processor.undoManager.getUndoDescription(), "Granular Delay timing");
