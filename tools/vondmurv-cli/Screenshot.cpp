@@ -32,6 +32,22 @@ void openUserPresets (VondMurvAudioProcessorEditor& editor)
     editor.presetLayer.setBrowserTab (PresetDialogLayer::BrowserTab::userTab);
 }
 void openPresetSave (VondMurvAudioProcessorEditor& editor) { editor.openPresetSaveDialog(); }
+void openSettingsTab (VondMurvAudioProcessorEditor& editor, int tab)
+{
+    editor.settingsLayer.showSettings();
+    editor.settingsLayer.content->showTopPage (tab);
+}
+void openUiSettings (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 2); }
+void openUpdates (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 3); }
+// The About page's quotations and slideshow order from fixed seeds, and the slideshow held at the
+// start of its phase, so two pictures of it are the same.
+void openAbout (VondMurvAudioProcessorEditor& editor)
+{
+    auto& about = editor.settingsLayer.content->aboutPage;
+    about.setSeeds (32, 7);
+    about.slideshow.clock = [] { return 0.0; };
+    openSettingsTab (editor, 4);
+}
 
 // MAIN with slot N (1..10) selected and, when T is above 0, Deep Edit's tab T (1..3) picked.
 template <int N, int T>
@@ -247,6 +263,9 @@ const std::vector<ScreenshotPage>& screenshotPages()
             { "presets", openPresets },
             { "presets:user", openUserPresets },
             { "presets:save", openPresetSave },
+            { "settings:ui", openUiSettings },
+            { "settings:updates", openUpdates },
+            { "about", openAbout },
         };
         addAllDeepEditPages (table, std::make_integer_sequence<int, 10>());
         return table;
