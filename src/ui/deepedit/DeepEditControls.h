@@ -5,6 +5,7 @@
 // pattern presets. Message thread only.
 
 #include "ui/controls/SvgIconButton.h"
+#include "ui/editor/HeaderWidgets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,19 +29,6 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
 };
 
-// A text button whose right press runs onRightClick at once; that press and its release never
-// click the button.
-class DualClickTextButton : public juce::TextButton
-{
-public:
-    using juce::TextButton::TextButton;
-    ~DualClickTextButton() override;
-
-    std::function<void()> onRightClick;
-
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-
-private:
-    bool rightClickConsumed = false;
-};
+// The pattern preset buttons: the header's text button whose right press runs onRightClick at
+// once; that press and its release never click the button.
+using DualClickTextButton = RightClickTextButton;

@@ -124,36 +124,6 @@ void IconParameterToggle::paint (juce::Graphics& g)
     g.drawFittedText (caption.toUpperCase(), 0, 114, getWidth(), 23, juce::Justification::centred, 1);
 }
 
-DualClickTextButton::~DualClickTextButton() = default;
-
-void DualClickTextButton::mouseDown (const juce::MouseEvent& event)
-{
-    if (event.mods.isRightButtonDown())
-    {
-        rightClickConsumed = static_cast<bool> (onRightClick);
-        if (rightClickConsumed)
-        {
-            onRightClick();
-            return;
-        }
-    }
-    else
-    {
-        rightClickConsumed = false;
-    }
-    juce::TextButton::mouseDown (event);
-}
-
-void DualClickTextButton::mouseUp (const juce::MouseEvent& event)
-{
-    if (rightClickConsumed || event.mods.isRightButtonDown())
-    {
-        rightClickConsumed = false;
-        return;
-    }
-    juce::TextButton::mouseUp (event);
-}
-
 //==============================================================================
 DeepEditor::DeepEditor (juce::AudioProcessorValueTreeState& s, VondMurvAudioProcessor& p) : state (s), processor (p)
 {

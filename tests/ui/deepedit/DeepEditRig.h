@@ -56,9 +56,13 @@ struct DeepEditRig
         processor.undoManager.clearUndoHistory();
     }
 
-    // A tick of the panel's 83 ms poll: two periods, so that a late timer on a loaded machine
-    // still fires once.
-    static void tick() { pump (170); }
+    // One tick of the panel's 83 ms poll, run at once so that a loaded machine's late timer
+    // cannot make the test wait for it; then the pending messages.
+    void tick()
+    {
+        editor->timerCallback();
+        pump (10);
+    }
 
     static void click (juce::Button& button)
     {

@@ -173,7 +173,7 @@ TEST (DeepEditLayout, HeaderBoundsPerType)
         EXPECT_EQ (deep.contextButtons[1].getBounds(), R (1060, 11, 84, 34));
         EXPECT_EQ (deep.contextButtons[0].getBounds(), R (970, 11, 84, 34));
         rig.set ("engine", 1.0f);
-        DeepEditRig::tick();
+        rig.tick();
         EXPECT_FALSE (deep.diceButton->isVisible());
         EXPECT_EQ (deep.contextButtons[1].getBounds(), R (1106, 11, 84, 34)) << "46 px to the right without the dice";
         EXPECT_EQ (deep.contextButtons[0].getBounds(), R (1016, 11, 84, 34));
@@ -239,7 +239,7 @@ TEST (DeepEditLayout, LayoutsOfTheirOwn)
     rig.set ("bbd", 1.0f);
     rig.set ("gateEnabled", 1.0f);
     rig.set ("gateMode", 1.0f);
-    DeepEditRig::tick();
+    rig.tick();
     rig.editor->selectTab (1);
     EXPECT_EQ (bounds ("bbdStages").getX(), bounds ("bbd").getX());
     EXPECT_EQ (bounds ("bbd").getY(), 12);
@@ -263,7 +263,7 @@ TEST (DeepEditLayout, LayoutsOfTheirOwn)
     rig.show (Type::timeSlicer);
     EXPECT_EQ (bounds ("mix").getHeight(), 150);
     rig.set ("engine", 1.0f);
-    DeepEditRig::tick();
+    rig.tick();
     EXPECT_EQ (bounds ("mix"), R (6, 12, 137, 150));
     EXPECT_EQ (bounds ("division"), R (151, 14, 137, 68));
     EXPECT_EQ (bounds ("window"), R (151, 92, 137, 68));
@@ -322,7 +322,7 @@ TEST (DeepEditVisibility, RulesFollowTheParametersWithinOneTick)
         auto& deep = rig.show (c.type);
         for (const auto& s : c.settings)
             rig.set (s.key, s.value);
-        DeepEditRig::tick();
+        rig.tick();
         // A control counts as shown when it shows on any of the type's tabs.
         auto shownOnSomeTab = [&] (const char* key)
         {
@@ -392,7 +392,7 @@ TEST (DeepEditContext, TimeSlicerEngineSwitch)
     DeepEditRig::click (deep.contextButtons[1]);
     EXPECT_EQ (rig.get ("engine"), 1.0f);
     EXPECT_TRUE (rig.processor.undoManager.canUndo());
-    DeepEditRig::tick();
+    rig.tick();
     EXPECT_EQ (deep.getTitle(), "TIME SLICER / GRANULAR");
     EXPECT_FALSE (rig.shows ("slices"));
     EXPECT_TRUE (rig.shows ("grainSize"));
@@ -401,7 +401,7 @@ TEST (DeepEditContext, TimeSlicerEngineSwitch)
     EXPECT_FALSE (deep.contextButtons[0].getToggleState());
 
     DeepEditRig::click (deep.contextButtons[0]);
-    DeepEditRig::tick();
+    rig.tick();
     EXPECT_EQ (deep.getTitle(), "TIME SLICER / HARD MICRO-SLICE");
     EXPECT_TRUE (deep.diceButton->isVisible());
 }
@@ -411,11 +411,11 @@ TEST (DeepEditContext, ALitContextButtonStaysLitWhenClicked)
     DeepEditRig rig;
     auto& deep = rig.show (Type::multibandPanner);
     rig.set ("mode", 1.0f);
-    DeepEditRig::tick();
+    rig.tick();
     ASSERT_TRUE (deep.contextButtons[1].getToggleState());
     DeepEditRig::click (deep.contextButtons[1]);
     EXPECT_TRUE (deep.contextButtons[1].getToggleState());
-    DeepEditRig::tick();
+    rig.tick();
     EXPECT_TRUE (deep.contextButtons[1].getToggleState());
     EXPECT_FALSE (deep.contextButtons[0].getToggleState());
     EXPECT_EQ (rig.get ("mode"), 1.0f);
@@ -434,7 +434,7 @@ TEST (DeepEditGranular, TimingRightClickRebuildsOnTheNextTick)
     EXPECT_EQ (rig.processor.undoManager.getUndoDescription(), "Granular Delay timing");
     EXPECT_EQ (rig.control ("delay"), knob) << "not rebuilt inside the press";
 
-    DeepEditRig::tick();
+    rig.tick();
     auto* synced = dynamic_cast<MurvSlider*> (rig.control ("delay"));
     ASSERT_NE (synced, nullptr);
     EXPECT_NE (synced, knob);
@@ -458,42 +458,42 @@ TEST (DeepEditPanner, BandLinkFollower)
     rig.set ("linkLowMid", 1.0f);
     rig.set ("linkMidHigh", 1.0f);
     setPans (0.0f, 0.2f, 1.0f);
-    DeepEditRig::tick();
-    DeepEditRig::tick();
+    rig.tick();
+    rig.tick();
 
     // Both links: the dragged mid moves both neighbours; a pan at the end stays there.
     rig.set ("midPan", 0.3f);
-    DeepEditRig::tick();
+    rig.tick();
     EXPECT_EQ (pans(), "0.100 0.300 1.000");
 
     // Turning a link on moves nothing at that tick; later moves are followed.
     rig.set ("linkMidHigh", 0.0f);
     rig.set ("linkLowMid", 0.0f);
-    DeepEditRig::tick();
+    rig.tick();
     rig.set ("midPan", 0.5f);
     rig.set ("linkLowMid", 1.0f);
-    DeepEditRig::tick();
+    rig.tick();
     EXPECT_EQ (pans(), "0.100 0.500 1.000");
     rig.set ("midPan", 0.6f);
-    DeepEditRig::tick();
+    rig.tick();
     EXPECT_EQ (pans(), "0.200 0.600 1.000");
 
     // A load shown through setSlot is not read as a drag.
     rig.set ("linkMidHigh", 1.0f);
     setPans (-0.5f, 0.0f, 0.5f);
-    DeepEditRig::tick();
-    DeepEditRig::tick();
+    rig.tick();
+    rig.tick();
     setPans (0.2f, 0.2f, 0.2f);
     deep.setSlot (0);
-    DeepEditRig::tick();
+    rig.tick();
     EXPECT_EQ (pans(), "0.200 0.200 0.200");
 
     // Nor are changes made while the panel was hidden.
     deep.setVisible (false);
-    DeepEditRig::tick();
+    rig.tick();
     setPans (-0.4f, 0.0f, 0.4f);
-    DeepEditRig::tick();
+    rig.tick();
     deep.setVisible (true);
-    DeepEditRig::tick();
+    rig.tick();
     EXPECT_EQ (pans(), "-0.400 0.000 0.400");
 }

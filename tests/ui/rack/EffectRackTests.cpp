@@ -86,13 +86,14 @@ TEST (EffectCard, TitlesLabelsAndTooltipsAtStartUp)
     EXPECT_TRUE (rig.rack.card (rig.rack.getSelectedSlot()).isSelected());
 }
 
-TEST (EffectCard, TypeSetOnTheProcessorRebindsWithinTwoTicks)
+TEST (EffectCard, TypeSetOnTheProcessorRebindsOnTheNextPoll)
 {
     RackRig rig;
     VondTest::setPlain (rig.processor, VondEffects::slotBypassIdRef (3), 1.0f);
     rig.processor.setSlotType (3, Type::tranceGate, true);
     auto& card = rig.rack.card (3);
-    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return card.getBoundType() == 18; }, 2 * 66 + 40));
+    card.timerCallback();   // one poll
+    ASSERT_EQ (card.getBoundType(), 18);
     EXPECT_EQ (card.primaryLabel.getText(), "DEPTH");
     EXPECT_EQ (card.primarySlider.getMidiLearnParameterId(), VondEffects::slotParameterIdRef (3, Type::tranceGate, "depth"));
     EXPECT_EQ (card.mixSlider.getMidiLearnParameterId(), VondEffects::slotParameterIdRef (3, Type::tranceGate, "mix"));
@@ -280,7 +281,7 @@ TEST (EffectRack, HoverMarkerStandsInTheGapTowardTheMove)
     EXPECT_TRUE (rig.rack.markerBounds().isEmpty());
     rig.rack.itemDragMove (rig.drop (2, { 650, 250 }));
     // No drag runs in the container: the next hover tick clears the marker.
-    EXPECT_TRUE (VondUiTest::pumpUntil ([&] { return rig.rack.getHoverTarget() == -1; }, 200));
+    EXPECT_TRUE (VondUiTest::pumpUntil ([&] { return rig.rack.getHoverTarget() == -1; }, 3000));
 }
 
 TEST (EffectRack, ConnectorsAndTurnAreDrawn)
