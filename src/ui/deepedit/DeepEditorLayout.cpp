@@ -189,38 +189,24 @@ void DeepEditor::layoutBody (int w, int B)
         contentWidth = juce::jmax (count * cw + tc + 12, C);
         contentHeight = juce::jmax (178, B);
     }
-    else if (type == Type::afterimageDelay && currentTab == 1)
+    else if (type == Type::afterimageDelay && (currentTab == 1 || currentTab == 2))
     {
-        auto items = allVisible ({ "bbdStages" });
-        const int cw = juce::jlimit (112, 190, (S - 22) / juce::jmax (1, (int) items.size()));
+        // A row whose top control has a second one stacked under it: "bbd" over "bbdStages" on
+        // CHARACTER, "gateMode" over "gateCutoff" on GATE.
+        const bool character = currentTab == 1;
+        const char* top = character ? "bbd" : "gateMode";
+        const char* under = character ? "bbdStages" : "gateCutoff";
+        const int halfHeight = character ? 66 : 68;
+        auto items = allVisible ({ under });
+        const int cw = juce::jlimit (character ? 112 : 128, character ? 190 : 210, (S - 22) / juce::jmax (1, (int) items.size()));
         contentWidth = juce::jmax ((int) items.size() * cw + 12, C);
         for (size_t i = 0; i < items.size(); ++i)
         {
             const int x = 6 + (int) i * cw;
-            if (items[i] == find ("bbd"))
+            if (items[i] == find (top))
             {
-                items[i]->setBounds (x, 12, cw - 8, 66);
-                place ("bbdStages", x, 90, cw - 8, 66);
-            }
-            else
-            {
-                items[i]->setBounds (x, 12, cw - 8, 166);
-            }
-        }
-        contentHeight = juce::jmax (190, B);
-    }
-    else if (type == Type::afterimageDelay && currentTab == 2)
-    {
-        auto items = allVisible ({ "gateCutoff" });
-        const int cw = juce::jlimit (128, 210, (S - 22) / juce::jmax (1, (int) items.size()));
-        contentWidth = juce::jmax ((int) items.size() * cw + 12, C);
-        for (size_t i = 0; i < items.size(); ++i)
-        {
-            const int x = 6 + (int) i * cw;
-            if (items[i] == find ("gateMode"))
-            {
-                items[i]->setBounds (x, 12, cw - 8, 68);
-                place ("gateCutoff", x, 92, cw - 8, 68);
+                items[i]->setBounds (x, 12, cw - 8, halfHeight);
+                place (under, x, 24 + halfHeight, cw - 8, halfHeight);
             }
             else
             {

@@ -252,43 +252,44 @@ TEST (DeepEditLayout, LayoutsOfTheirOwn)
     EXPECT_EQ (bounds ("gateCutoff").getY(), 92);
     EXPECT_EQ (bounds ("gateRepeats").getHeight(), 166);
 
-    rig.show (Type::granularDelay);
-    EXPECT_EQ (rig.editor->getControls()[0]->getBounds(), R (6, 12, 108, 166));
-    EXPECT_EQ (rig.editor->getControls()[1]->getBounds(), R (122, 12, 108, 166));
-
-    rig.show (Type::multibandPanner);
-    EXPECT_EQ (bounds ("mix"), R (6, 12, 186, 150));
-    EXPECT_EQ (bounds ("pan"), R (200, 12, 186, 150));
-
-    rig.show (Type::timeSlicer);
-    EXPECT_EQ (bounds ("mix").getHeight(), 150);
-    rig.set ("engine", 1.0f);
-    rig.tick();
-    EXPECT_EQ (bounds ("mix"), R (6, 12, 137, 150));
-    EXPECT_EQ (bounds ("division"), R (151, 14, 137, 68));
-    EXPECT_EQ (bounds ("window"), R (151, 92, 137, 68));
-    EXPECT_EQ (bounds ("decelAccel"), R (296, 12, 137, 150));
-    EXPECT_EQ (bounds ("stereoSpread"), R (1021, 12, 137, 150));
-
-    rig.show (Type::tranceGate);
-    EXPECT_EQ (bounds ("mix"), R (6, 12, 140, 150));
-    EXPECT_EQ (bounds ("division"), R (154, 12, 140, 54));
-    EXPECT_EQ (bounds ("patternLength"), R (154, 68, 140, 54));
-    EXPECT_EQ (bounds ("smooth"), R (302, 12, 140, 150));
-    EXPECT_EQ (bounds ("__pattern"), R (470, 8, 694, 112));
-    EXPECT_EQ (bounds ("stepLength"), R (470, 126, 342, 60));
-    EXPECT_EQ (bounds ("depth"), R (822, 126, 342, 60));
-
-    rig.show (Type::barberpolePhaser);
-    EXPECT_EQ (bounds ("__phaseDisplayCore"), R (669, 12, 495, 176));
-    EXPECT_EQ (bounds ("mix"), R (6, 12, 121, 150));
-    EXPECT_EQ (bounds ("spread"), R (522, 12, 121, 150));
-    rig.editor->selectTab (1);
-    EXPECT_TRUE (rig.shows ("__phaseDisplayTiming"));
-    EXPECT_FALSE (rig.shows ("__phaseDisplayCore"));
-    EXPECT_EQ (bounds ("__phaseDisplayTiming"), R (669, 12, 495, 176));
-    EXPECT_EQ (bounds ("timing"), R (6, 14, 210, 66));
-    EXPECT_EQ (bounds ("rate"), R (224, 12, 210, 150));
+    struct Placement { const char* key; R bounds; };
+    struct Case
+    {
+        Type type;
+        std::vector<std::pair<const char*, float>> settings;
+        int tab;
+        std::vector<Placement> placements;
+    };
+    const Case cases[] = {
+        { Type::granularDelay, {}, 0, { { "mix", R (6, 12, 108, 166) }, { "delay", R (122, 12, 108, 166) } } },
+        { Type::multibandPanner, {}, 0, { { "mix", R (6, 12, 186, 150) }, { "pan", R (200, 12, 186, 150) } } },
+        { Type::timeSlicer, { { "engine", 0.0f } }, 0, { { "mix", R (6, 12, 121, 150) }, { "slices", R (264, 12, 121, 150) } } },
+        { Type::timeSlicer, { { "engine", 1.0f } }, 0,
+          { { "mix", R (6, 12, 137, 150) }, { "division", R (151, 14, 137, 68) }, { "window", R (151, 92, 137, 68) },
+            { "decelAccel", R (296, 12, 137, 150) }, { "stereoSpread", R (1021, 12, 137, 150) } } },
+        { Type::tranceGate, {}, 0,
+          { { "mix", R (6, 12, 140, 150) }, { "division", R (154, 12, 140, 54) }, { "patternLength", R (154, 68, 140, 54) },
+            { "smooth", R (302, 12, 140, 150) }, { "__pattern", R (470, 8, 694, 112) }, { "stepLength", R (470, 126, 342, 60) },
+            { "depth", R (822, 126, 342, 60) } } },
+        { Type::barberpolePhaser, {}, 0,
+          { { "__phaseDisplayCore", R (669, 12, 495, 176) }, { "mix", R (6, 12, 121, 150) }, { "spread", R (522, 12, 121, 150) } } },
+        { Type::barberpolePhaser, { { "timing", 0.0f } }, 1,
+          { { "__phaseDisplayTiming", R (669, 12, 495, 176) }, { "timing", R (6, 14, 210, 66) }, { "rate", R (224, 12, 210, 150) } } },
+    };
+    for (const auto& c : cases)
+    {
+        rig.show (c.type);
+        for (const auto& [key, value] : c.settings)
+            rig.set (key, value);
+        rig.tick();
+        rig.editor->selectTab (c.tab);
+        for (const auto& placement : c.placements)
+        {
+            ASSERT_TRUE (rig.shows (placement.key)) << VondEffects::typeName (c.type) << " " << placement.key;
+            EXPECT_EQ (bounds (placement.key), placement.bounds) << VondEffects::typeName (c.type) << " " << placement.key;
+        }
+    }
+    EXPECT_FALSE (rig.shows ("__phaseDisplayCore")) << "only the current tab's display shows";
 }
 
 TEST (DeepEditVisibility, RulesFollowTheParametersWithinOneTick)
