@@ -62,17 +62,18 @@ const char* const gateRetriggerTooltip =
 // Catalogue rows that get no body control of their own, by type.
 bool leftOutOfBody (Type type, const juce::String& id)
 {
-    switch (type)
-    {
-        case Type::granularDelay: return id == "freeze" || id == "timing" || id == "division";
-        case Type::tranceGate:
-            return (id.startsWith ("step") && id != "stepLength") || id.startsWith ("prob") || id == "gateLengthMode"
-                   || id == "autoRandomise" || id == "autoRandomiseBinary";
-        case Type::afterimageDelay: return id == "pingPong" || id == "freeze";
-        case Type::nullspaceReverb: return id == "freeze" || id == "gateEnabled";
-        case Type::barberpolePhaser: return id == "direction";
-        default: return false;
-    }
+    if (type == Type::granularDelay)
+        return id == "freeze" || id == "timing" || id == "division";
+    if (type == Type::tranceGate)
+        return (id.startsWith ("step") && id != "stepLength") || id.startsWith ("prob") || id == "gateLengthMode"
+               || id == "autoRandomise" || id == "autoRandomiseBinary";
+    if (type == Type::afterimageDelay)
+        return id == "pingPong" || id == "freeze";
+    if (type == Type::nullspaceReverb)
+        return id == "freeze" || id == "gateEnabled";
+    if (type == Type::barberpolePhaser)
+        return id == "direction";
+    return false;
 }
 
 bool hasNoTabs (Type type)
@@ -522,58 +523,58 @@ bool DeepEditor::isVisibleByRule (const juce::String& key) const
         return false;
     };
 
-    switch (type)
+    if (type == Type::ratchet)
     {
-        case Type::ratchet:
-            if (key == "rate") return ! timing;
-            if (key == "division") return timing;
-            if (key == "threshold") return rounded ("trigger", 0.0f) != 1;
-            return true;
-        case Type::afterimageDelay:
-        {
-            const bool gate = on ("gateEnabled");
-            const int mode = rounded ("gateMode", 0.0f);
-            if (key == "time") return ! timing;
-            if (key == "division") return timing;
-            if (isOneOf ({ "bbdAge", "bbdClock", "bbdStages" })) return on ("bbd");
-            if (key == "gateMode") return gate;
-            if (key == "gateRepeats") return gate && mode == 1;
-            if (key == "gateTime") return gate && mode >= 2;
-            if (isOneOf ({ "gateRelease", "gateCutoff" })) return gate && mode > 0;
-            return true;
-        }
-        case Type::nullspaceReverb:
-        {
-            const bool gate = on ("gateEnabled");
-            if (isOneOf ({ "gateTiming", "gateHold", "gateRelease", "gateThreshold", "gateRetrigger", "gateCurve" })) return gate;
-            if (key == "gateLength") return gate && rawEffectParameter ("gateTiming", 0.0f) < 0.5f;
-            if (key == "gateDivision") return gate && rawEffectParameter ("gateTiming", 0.0f) >= 0.5f;
-            return true;
-        }
-        case Type::flange:
-        case Type::phaser:
-        case Type::barberpolePhaser:
-        case Type::beatRepeater:
-            if (key == (type == Type::beatRepeater ? "length" : "rate")) return ! timing;
-            if (key == "division") return timing;
-            return true;
-        case Type::pitchShifter:
-            if (key == "window") return rawEffectParameter ("algorithm", 0.0f) < 0.5f;
-            return true;
-        case Type::timeSlicer:
-            if (key == "engine") return false;
-            if (isOneOf ({ "slices", "probability", "gate", "crossfade" })) return contextIndex != 1;
-            if (isOneOf ({ "grainSize", "overlap", "stereoSpread", "window" })) return contextIndex == 1;
-            return true;
-        case Type::multibandPanner:
-            if (isOneOf ({ "mode", "panLaw" })) return false;
-            if (isOneOf ({ "pan", "mid", "side", "output" })) return contextIndex != 1;
-            if (isOneOf ({ "lowPan", "linkLowMid", "midPan", "linkMidHigh", "highPan", "lowMidX", "midHighX", "msBalance" }))
-                return contextIndex == 1;
-            return true;
-        default:
-            return true;
+        if (key == "rate") return ! timing;
+        if (key == "division") return timing;
+        if (key == "threshold") return rounded ("trigger", 0.0f) != 1;
+        return true;
     }
+    if (type == Type::afterimageDelay)
+    {
+        const bool gate = on ("gateEnabled");
+        const int mode = rounded ("gateMode", 0.0f);
+        if (key == "time") return ! timing;
+        if (key == "division") return timing;
+        if (isOneOf ({ "bbdAge", "bbdClock", "bbdStages" })) return on ("bbd");
+        if (key == "gateMode") return gate;
+        if (key == "gateRepeats") return gate && mode == 1;
+        if (key == "gateTime") return gate && mode >= 2;
+        if (isOneOf ({ "gateRelease", "gateCutoff" })) return gate && mode > 0;
+        return true;
+    }
+    if (type == Type::nullspaceReverb)
+    {
+        const bool gate = on ("gateEnabled");
+        if (isOneOf ({ "gateTiming", "gateHold", "gateRelease", "gateThreshold", "gateRetrigger", "gateCurve" })) return gate;
+        if (key == "gateLength") return gate && rawEffectParameter ("gateTiming", 0.0f) < 0.5f;
+        if (key == "gateDivision") return gate && rawEffectParameter ("gateTiming", 0.0f) >= 0.5f;
+        return true;
+    }
+    if (type == Type::flange || type == Type::phaser || type == Type::barberpolePhaser || type == Type::beatRepeater)
+    {
+        if (key == (type == Type::beatRepeater ? "length" : "rate")) return ! timing;
+        if (key == "division") return timing;
+        return true;
+    }
+    if (type == Type::pitchShifter)
+        return key != "window" || rawEffectParameter ("algorithm", 0.0f) < 0.5f;
+    if (type == Type::timeSlicer)
+    {
+        if (key == "engine") return false;
+        if (isOneOf ({ "slices", "probability", "gate", "crossfade" })) return contextIndex != 1;
+        if (isOneOf ({ "grainSize", "overlap", "stereoSpread", "window" })) return contextIndex == 1;
+        return true;
+    }
+    if (type == Type::multibandPanner)
+    {
+        if (isOneOf ({ "mode", "panLaw" })) return false;
+        if (isOneOf ({ "pan", "mid", "side", "output" })) return contextIndex != 1;
+        if (isOneOf ({ "lowPan", "linkLowMid", "midPan", "linkMidHigh", "highPan", "lowMidX", "midHighX", "msBalance" }))
+            return contextIndex == 1;
+        return true;
+    }
+    return true;
 }
 
 void DeepEditor::updateControlVisibility()
@@ -595,13 +596,15 @@ void DeepEditor::updateControlVisibility()
 
 void DeepEditor::refreshTitle()
 {
-    switch (VondEffects::clampType (effectType))
-    {
-        case Type::multibandPanner: title = juce::String ("MULTIBAND PANNER / ") + (contextIndex == 1 ? "3 BAND" : "1 BAND"); break;
-        case Type::timeSlicer: title = juce::String ("TIME SLICER / ") + (contextIndex == 1 ? "GRANULAR" : "HARD MICRO-SLICE"); break;
-        case Type::granularDelay: title = "GRANULAR DELAY / DEEP EDIT"; break;
-        default: title = processor.displayNameForSlot (slot) + " / DEEP EDIT"; break;
-    }
+    const auto type = VondEffects::clampType (effectType);
+    if (type == Type::multibandPanner)
+        title = juce::String ("MULTIBAND PANNER / ") + (contextIndex == 1 ? "3 BAND" : "1 BAND");
+    else if (type == Type::timeSlicer)
+        title = juce::String ("TIME SLICER / ") + (contextIndex == 1 ? "GRANULAR" : "HARD MICRO-SLICE");
+    else if (type == Type::granularDelay)
+        title = "GRANULAR DELAY / DEEP EDIT";
+    else
+        title = processor.displayNameForSlot (slot) + " / DEEP EDIT";
 }
 
 void DeepEditor::refreshContextHeader()
