@@ -198,6 +198,22 @@ public:
     };
     static constexpr std::uint32_t modSourceRingSize = 2048;
 
+    // One entry as the interface copies it out of the ring (relaxed loads; message thread).
+    struct SourceRingValues
+    {
+        float values[9] {};
+        std::int32_t numSamples = 0;
+    };
+    SourceRingValues readSourceRingEntry (std::uint32_t index) const noexcept
+    {
+        const auto& entry = modSourceRing[sourceRingEntry (index)];
+        SourceRingValues copy;
+        for (size_t i = 0; i < entry.values.size(); ++i)
+            copy.values[i] = entry.values[i].load (std::memory_order_relaxed);
+        copy.numSamples = entry.numSamples.load (std::memory_order_relaxed);
+        return copy;
+    }
+
     // The write index runs on through 2^32 and wraps; the ring size divides 2^32, so the entry
     // of an index and the count of entries between two indices stay right across the wrap.
     static constexpr std::uint32_t sourceRingEntry (std::uint32_t index) noexcept { return index % modSourceRingSize; }

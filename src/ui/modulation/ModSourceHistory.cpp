@@ -96,9 +96,8 @@ void ModSourceHistory::tick (double nowMs)
 
 void ModSourceHistory::consume (std::uint32_t available)
 {
-    constexpr auto ringSize = VondMurvAudioProcessor::modSourceRingSize;
     for (std::uint32_t i = 0; i < available; ++i)
-        blockBuffer[i] = processor.modSourceRing[(readIndex + i) % ringSize];
+        blockBuffer[i] = processor.readSourceRingEntry (readIndex + i);
     readIndex += available;
 
     const auto rate = processor.getSampleRate();

@@ -52,7 +52,7 @@ private:
     std::array<std::array<float, historySize>, numSources> history {};
     int writePosition = 0;
     std::uint32_t readIndex = 0;
-    std::vector<VondMurvAudioProcessor::SourceRingEntry> blockBuffer;
+    std::vector<VondMurvAudioProcessor::SourceRingValues> blockBuffer;
     std::array<float, numSources> lastValues {};
     double samplesIntoTick = 0.0;
     double nextPointSample = 0.0;
