@@ -50,6 +50,11 @@ if(VOND_JACKD)
              COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/standalone_jack.sh"
                      $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe>)
     set_tests_properties(e2e.standalone_on_jack PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+    # Drives the wrapper's menu with synthetic X input (xdotool) under the virtual display.
+    add_test(NAME e2e.state_survives_kill
+             COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/state_survives_kill.sh"
+                     $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe> $<TARGET_FILE:vondmurv-cli>)
+    set_tests_properties(e2e.state_survives_kill PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
 
 add_test(NAME cli.factory_bank_is_current

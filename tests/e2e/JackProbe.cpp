@@ -1,8 +1,9 @@
 // A small JACK client for the end-to-end test: it plays a sine into the application's inputs,
 // listens to its first output, and reports whether the processed audio came back.
 //
-//     vondmurv-jack-probe CLIENT SECONDS
-// Exit code 0 when the RMS heard from CLIENT:out_1 over the last half of SECONDS is above 0.05.
+//     vondmurv-jack-probe CLIENT SECONDS [quiet]
+// Exit code 0 when the RMS heard from CLIENT:out_1 over the last half of SECONDS is above 0.05
+// (the sine of RMS 0.177 came back); with "quiet", when it came back but at least 20 dB down.
 
 #include <jack/jack.h>
 
@@ -48,9 +49,10 @@ int process (jack_nframes_t n, void*)
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    const bool quiet = argc == 4 && std::string (argv[3]) == "quiet";
+    if (argc != 3 && ! quiet)
     {
-        std::fputs ("usage: vondmurv-jack-probe CLIENT SECONDS\n", stderr);
+        std::fputs ("usage: vondmurv-jack-probe CLIENT SECONDS [quiet]\n", stderr);
         return 2;
     }
     const std::string client = argv[1];
@@ -96,5 +98,7 @@ int main (int argc, char** argv)
     const long n = frames.load();
     const double rms = n > 0 ? std::sqrt (energy.load() / (double) n) : 0.0;
     std::printf ("probe: %ld frames heard, rms %.4f\n", n, rms);
+    if (quiet)
+        return n > 0 && rms > 0.001 && rms < 0.0177 ? 0 : 1;
     return n > 0 && rms > 0.05 ? 0 : 1;
 }
