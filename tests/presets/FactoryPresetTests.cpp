@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -149,15 +150,26 @@ juce::AudioBuffer<float> render (VondMurvAudioProcessor& processor, const juce::
     return output;
 }
 
+// The parameters that shape the sound outside the slots, as normalised values.
+constexpr const char* levelIds[] { "limiterAmount", "inputDb", "outputDb" };
+using Levels = std::array<float, std::size (levelIds)>;
+
+Levels levelsOf (const VondMurvAudioProcessor& processor)
+{
+    Levels levels {};
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = processor.apvts.getParameter (levelIds[i])->getValue();
+    return levels;
+}
+
 // The input as a preset's own gains and limiter leave it with nothing else sounding: one
 // TRANCE GATE of depth 0 keeps the limiter active (a slot with mix on) and passes the signal
 // unchanged. A preset must audibly differ from this, not only from the raw input.
-juce::AudioBuffer<float> dryThroughLimiter (const VondMurvAudioProcessor& preset, const juce::AudioBuffer<float>& input,
-                                            Transport transport)
+juce::AudioBuffer<float> dryThroughLimiter (const Levels& levels, const juce::AudioBuffer<float>& input, Transport transport)
 {
     VondMurvAudioProcessor dry;
-    for (const char* id : { "limiterAmount", "inputDb", "outputDb" })
-        dry.apvts.getParameter (id)->setValueNotifyingHost (preset.apvts.getParameter (id)->getValue());
+    for (size_t i = 0; i < levels.size(); ++i)
+        dry.apvts.getParameter (levelIds[i])->setValueNotifyingHost (levels[i]);
     dry.setSlotType (0, VondEffects::Type::tranceGate, false);
     VondTest::setPlain (dry, "slot01_trancegate_mix", 1.0f);
     VondTest::setPlain (dry, "slot01_trancegate_depth", 0.0f);
@@ -276,6 +288,16 @@ TEST (FactoryPresets, EverySoundIsSafeAudibleAndItsOwnAsTheStandaloneAndAHostPla
         ASSERT_LT (distance (fingerprint (render (defaultSound, input, transport)), fingerprint (input)), 0.1)
             << "the default sound is not dry";
 
+        // Most presets share their gains and limiter amount, so each reference is rendered once.
+        std::map<Levels, std::vector<double>> dryPrints;
+        auto dryPrintFor = [&] (const Levels& levels) -> const std::vector<double>&
+        {
+            auto found = dryPrints.find (levels);
+            if (found == dryPrints.end())
+                found = dryPrints.emplace (levels, fingerprint (dryThroughLimiter (levels, input, transport))).first;
+            return found->second;
+        };
+
         std::vector<std::vector<double>> prints;
         for (const auto& preset : presets)
         {
@@ -287,7 +309,7 @@ TEST (FactoryPresets, EverySoundIsSafeAudibleAndItsOwnAsTheStandaloneAndAHostPla
             EXPECT_LE (VondTest::peak (output), 1.0f);
             EXPECT_GT (VondTest::rms (output, 0) + VondTest::rms (output, 1), 0.01);
             prints.push_back (fingerprint (output));
-            EXPECT_GT (distance (prints.back(), fingerprint (dryThroughLimiter (processor, input, transport))), audiblyDifferent)
+            EXPECT_GT (distance (prints.back(), dryPrintFor (levelsOf (processor))), audiblyDifferent)
                 << "sounds like the dry signal through its limiter";
         }
 
