@@ -57,6 +57,10 @@ if(VOND_JACKD)
     set_tests_properties(e2e.state_survives_kill PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
 
+add_test(NAME cli.factory_bank_source_is_checked
+         COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli> -DSOURCE=${CMAKE_SOURCE_DIR}
+                 -P "${CMAKE_SOURCE_DIR}/tests/cli/CheckBankSource.cmake")
+
 add_test(NAME cli.factory_bank_is_current
          COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli> -DSOURCE=${CMAKE_SOURCE_DIR}
                  -DWORK=${CMAKE_BINARY_DIR}/factory-bank-check
