@@ -9,7 +9,7 @@ source "$(dirname "$0")/common.sh"
 
 "$cli" state --out "$work/quieter.state" --set outputDb=-24 || exit 1
 mkdir -p "$work/bin"
-printf '#!/bin/sh\necho "%s"\n' "$work/quieter.state" > "$work/bin/zenity"
+printf '#!/bin/sh\ntouch "%s"\necho "%s"\n' "$work/dialog-asked" "$work/quieter.state" > "$work/bin/zenity"
 chmod +x "$work/bin/zenity"
 export PATH="$work/bin:$PATH"
 
@@ -17,8 +17,10 @@ start_jack
 start_app "$app"
 "$probe" VondMurv 2 || { echo "the default sound did not come through"; exit 1; }
 
-# The wrapper's "Options" button sits in the title bar at (8, 6), 60 pixels wide; its menu
-# holds two items, a separator and "Load a saved state..." as the fourth row from the top.
+# The wrapper's "Options" button sits in the title bar at (8, 6), 60 by 18 pixels. Its menu, in
+# the framework's default look (a 2-pixel border, 22-pixel items, 10-pixel separators), reads
+# "Audio/MIDI Settings...", a separator, "Save current state...", then "Load a saved state..."
+# from 56 to 78 pixels down.
 window=$(xdotool search --sync --onlyvisible --name '^VondMurv$' | head -1)
 xdotool mousemove --window "$window" 38 15 click 1
 for i in $(seq 20); do menu=$(xdotool search --onlyvisible --name '^menu$' | head -1); [ -n "$menu" ] && break; sleep 0.1; done
@@ -28,6 +30,7 @@ sleep 0.3
 xdotool click 1
 
 sleep 3
+[ -e "$work/dialog-asked" ] || { echo "\"Load a saved state...\" was not reached in the Options menu"; exit 1; }
 expect_app_running
 kill -9 "$app_pid"
 wait "$app_pid" 2>/dev/null
