@@ -1,5 +1,6 @@
 #include "dsp/effects/ShufflerEffect.h"
 
+#include "dsp/engines/TempoGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,7 @@ int ShufflerEffect::sliceLength (const Context& c) const
 {
     const int n = sliceCount (mod (c, shufflerType, "slices", TK::Slices));
     const int division = std::clamp (nearest (mod (c, shufflerType, "division", TK::Division)), 0, 3);
-    const int v = (int) std::trunc (60.0 / guardedBpm (c.bpm) * sampleRate * beats[division] / n);
+    const int v = (int) std::trunc (60.0 / guardedBpmFromOne (c.bpm) * sampleRate * beats[division] / n);
     return v < 17 ? 16 : v;
 }
 

@@ -1,5 +1,6 @@
 #include "dsp/effects/TranceGateEffect.h"
 
+#include "dsp/engines/TempoGuard.h"
 #include "parameters/Destinations.h"
 #include "parameters/SlotIds.h"
 #include "modulation/ModulationEngine.h"
@@ -174,7 +175,7 @@ void TranceGateEffect::process (juce::AudioBuffer<float>& buffer, const Context&
     }
 
     const bool playing = context.playing;
-    const double inc = playing ? guardedBpm (context.bpm) / (sampleRate * 60.0) / tranceDivisionBeats[d] : 0.0;
+    const double inc = playing ? guardedBpmFromOne (context.bpm) / (sampleRate * 60.0) / tranceDivisionBeats[d] : 0.0;
 
     const int numSamples = buffer.getNumSamples();
     if (numSamples <= 0)
