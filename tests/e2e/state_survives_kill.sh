@@ -5,6 +5,7 @@
 # killed with SIGKILL three seconds later, is started again and must sound 24 dB down.
 set -u
 app="$1"; probe="$2"; cli="$3"
+command -v xdotool > /dev/null || { echo "xdotool is missing (scripts/run and scripts/test install it)"; exit 1; }
 source "$(dirname "$0")/common.sh"
 
 "$cli" state --out "$work/quieter.state" --set outputDb=-24 || exit 1
