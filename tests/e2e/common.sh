@@ -3,7 +3,9 @@
 # and the application on it. Everything started here is stopped on exit.
 work="$(mktemp -d)"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" JACK_NO_AUDIO_RESERVATION=1
-export JACK_DEFAULT_SERVER="vondmurv-e2e-$$"
+# One server name per build: if a server of an earlier run was killed outright, JACK reclaims its
+# registry entry for a new server of the same name (and only then).
+export JACK_DEFAULT_SERVER="vondmurv-e2e-$(printf '%s' "$app" | cksum | cut -d ' ' -f 1)"
 settings="$XDG_CONFIG_HOME/VondMurv.settings"
 mkdir -p "$XDG_CONFIG_HOME"
 
@@ -22,19 +24,25 @@ XML
 
 pids=()
 app_pid=""
+jack_pid=""
+# Stops the clients first and the server last, giving each time to leave: a server that is
+# killed outright keeps its entry in JACK's machine-wide registry, which holds eight servers.
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    sleep 0.5
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+    local pid
+    for pid in "${pids[@]}" $jack_pid; do
+        kill "$pid" 2>/dev/null
+        for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 start_jack() {
     jackd --no-realtime -d dummy -r 48000 -p 256 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
-    pids+=($!)
-    for i in $(seq 50); do jack_lsp > /dev/null 2>&1 && break; sleep 0.2; done
-    jack_lsp > /dev/null 2>&1 || { echo "jackd did not start"; cat "$work/jackd.log"; exit 1; }
+    jack_pid=$!
+    for i in $(seq 50); do jack_lsp > /dev/null 2>&1 && return 0; kill -0 "$jack_pid" 2>/dev/null || break; sleep 0.2; done
+    echo "jackd did not start"; cat "$work/jackd.log"; exit 1
 }
 
 # start_app APP: starts the application and waits until its JACK ports are there.
@@ -46,6 +54,16 @@ start_app() {
     if ! jack_lsp 2>/dev/null | grep -q "^VondMurv:out_1"; then
         echo "the application registered no JACK ports"; jack_lsp; cat "$work/app.log"; exit 1
     fi
+}
+
+# kill_app: SIGKILL, as a crash or a power cut would end it; the process is then forgotten.
+kill_app() {
+    kill -9 "$app_pid"
+    wait "$app_pid" 2>/dev/null
+    local kept=() pid
+    for pid in "${pids[@]}"; do [ "$pid" != "$app_pid" ] && kept+=("$pid"); done
+    pids=("${kept[@]}")
+    app_pid=""
 }
 
 # The application must still be running: one that crashed (or was stopped by a sanitizer

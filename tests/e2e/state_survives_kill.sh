@@ -33,8 +33,7 @@ xdotool click 1
 sleep 3
 [ -e "$work/dialog-asked" ] || { echo "\"Load a saved state...\" was not reached in the Options menu"; exit 1; }
 expect_app_running
-kill -9 "$app_pid"
-wait "$app_pid" 2>/dev/null
+kill_app
 grep -q 'name="filterState"' "$settings" || { echo "no state was stored before the kill"; exit 1; }
 
 start_app "$app"
