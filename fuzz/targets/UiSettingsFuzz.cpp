@@ -1,11 +1,63 @@
-// "ui-settings.xml" as the colour recall reads it when no theme manager has published yet.
+// "ui-settings.xml" as the colour recall reads it when no theme manager has published yet, and
+// as the theme manager reads it: every value in range and finite, and what it writes reads back
+// the same.
 
 #include "FuzzSupport.h"
 
 #include "xml/SafeXml.h"
 #include "theme/ColourRecall.h"
+#include "ui/theme/ThemeManager.h"
 
 #include <cmath>
+
+namespace
+{
+bool inRange (float value, float low, float high)
+{
+    return std::isfinite (value) && value >= low && value <= high;
+}
+
+void checkDocument (const VondTheme::SettingsDocument& document)
+{
+    const auto& s = document.settings;
+    VondFuzz::check (s.scalingMode >= 0 && s.scalingMode <= 2, "a scaling mode outside 0..2");
+    VondFuzz::check (s.delayTimingCategories >= 1 && s.delayTimingCategories <= 7, "delay timing categories outside 1..7");
+    for (size_t f = 0; f < 4; ++f)
+    {
+        VondFuzz::check (inRange (s.hue[f], 0.0f, 360.0f), "a manager hue outside 0..360");
+        VondFuzz::check (f == 3 ? inRange (s.bright[f], 0.0f, 2.0f) : inRange (s.bright[f], 0.5f, 1.5f), "a manager gain out of range");
+    }
+    VondFuzz::check (! document.palettes[0].used, "palette slot 0 in use");
+    for (const auto& slot : document.palettes)
+        for (size_t f = 0; f < 4; ++f)
+        {
+            VondFuzz::check (inRange (slot.hue[f], 0.0f, 360.0f), "a palette hue outside 0..360");
+            VondFuzz::check (inRange (slot.bright[f], 0.0f, 2.0f), "a palette gain outside 0..2");
+        }
+}
+
+void checkManagerReading (const juce::XmlElement* settings)
+{
+    auto document = VondTheme::readSettingsDocument (settings);
+    checkDocument (document);
+    VondTheme::seedFactoryPalettes (document);
+
+    // Written and read again, the settings and the used slots come back (palettes to their decimals).
+    const auto written = VondTheme::makeSettingsDocument (document);
+    const auto again = VondTheme::readSettingsDocument (written.get());
+    checkDocument (again);
+    VondFuzz::check (again.settings.hue == document.settings.hue && again.settings.bright == document.settings.bright,
+                     "hues or gains changed when written and read back");
+    VondFuzz::check (again.factoryPalettesSeeded, "the seeded flag was lost");
+    for (size_t n = 0; n < document.palettes.size(); ++n)
+    {
+        VondFuzz::check (again.palettes[n].used == document.palettes[n].used, "a palette slot changed its use");
+        for (size_t f = 0; f < 4; ++f)
+            VondFuzz::check (std::abs (again.palettes[n].hue[f] - document.palettes[n].hue[f]) <= 0.0051f,
+                             "a palette hue moved by more than its rounding");
+    }
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -39,5 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // The colours as a state document carries them are read back by the state loader.
     const auto text = VondColourRecall::formatHueList (colours);
     VondFuzz::check (VondColourRecall::parseHueList (text).has_value(), "the colours' state text does not read back");
+
+    checkManagerReading (settings.get());
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "ui/theme/ColourRecallApply.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -20,9 +21,11 @@ void storeStateInWrapperSettings (const juce::AudioProcessor& processor)
 }
 } // namespace
 
-// The framework's standalone wrapper asks for the processor through this entry point.
+// The framework's standalone wrapper asks for the processor through this entry point. Colour
+// recall is registered first, so a state loaded before any window opens applies its colours.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    VondTheme::registerColourRecall();
     auto* processor = new VondMurvAudioProcessor();
     processor->stateAutosave->setWriter ([processor] { storeStateInWrapperSettings (*processor); });
     return processor;

@@ -1,5 +1,6 @@
 #include "midi/MidiMapFiles.h"
 
+#include "files/UserFolders.h"
 #include "xml/SafeXml.h"
 
 namespace VondMidiCc
@@ -13,10 +14,7 @@ constexpr const char* globalMidiMapKey = "globalMidiMap";
 
 juce::File midiMapFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Ostrevane Audio")
-        .getChildFile ("VondMurv")
-        .getChildFile ("MIDI Maps");
+    return VondFolders::userDocumentsFolder().getChildFile ("MIDI Maps");
 }
 
 juce::File midiSettingsFile()

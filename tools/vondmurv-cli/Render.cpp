@@ -2,10 +2,12 @@
 // result (with the effects' tails) as 32-bit float WAV.
 
 #include "Render.h"
+#include "State.h"
 
 #include "parameters/SlotIds.h"
 #include "processor/OfflinePlayHead.h"
 #include "processor/PluginProcessor.h"
+#include "ui/theme/ColourRecallApply.h"
 
 #include <cstdio>
 #include <cstring>
@@ -189,11 +191,8 @@ int runRender (const RenderOptions& options)
 
     if (options.state != juce::File())
     {
-        juce::MemoryBlock blob;
-        if (! options.state.existsAsFile() || options.state.getSize() > 16 * 1024 * 1024 || ! options.state.loadFileAsData (blob))
-            fail ("cannot read state file " + options.state.getFullPathName());
-        if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
-            fail ("not a VondMurv state: " + options.state.getFullPathName());
+        if (const auto error = loadCommandLineState (processor, options.state); error.isNotEmpty())
+            fail (error);
     }
 
     for (const auto& [id, value] : options.sets)
@@ -289,6 +288,17 @@ juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce:
     {
         return failure.message;
     }
+}
+
+juce::String loadCommandLineState (VondMurvAudioProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock blob;
+    if (! readStateFile (file, blob))
+        return "cannot read state file " + file.getFullPathName();
+    VondTheme::registerColourRecall();   // colours a state carries reach the settings file
+    if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
+        return "not a VondMurv state: " + file.getFullPathName();
+    return {};
 }
 
 int renderCommand (const std::vector<juce::String>& args)

@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
-
 int fail (const juce::String& message)
 {
     std::fprintf (stderr, "vondmurv-cli state: %s\n", message.toRawUTF8());
@@ -43,13 +41,9 @@ int writeStateFile (const juce::File& out, const std::vector<std::pair<juce::Str
 
 int printStateFile (const juce::File& in)
 {
-    juce::MemoryBlock blob;
-    if (! in.existsAsFile() || in.getSize() > maxStateBytes || ! in.loadFileAsData (blob))
-        return fail ("cannot read state file " + in.getFullPathName());
-
     VondMurvAudioProcessor processor;
-    if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
-        return fail ("not a VondMurv state: " + in.getFullPathName());
+    if (const auto error = loadCommandLineState (processor, in); error.isNotEmpty())
+        return fail (error);
 
     for (auto* parameter : processor.parameterList)
     {
@@ -65,6 +59,12 @@ int printStateFile (const juce::File& in)
     return 0;
 }
 } // namespace
+
+bool readStateFile (const juce::File& file, juce::MemoryBlock& destination)
+{
+    constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
+    return file.existsAsFile() && file.getSize() <= maxStateBytes && file.loadFileAsData (destination);
+}
 
 int stateCommand (const std::vector<juce::String>& args)
 {

@@ -8,3 +8,6 @@
 // vondmurv-cli state --in FILE                        prints what a stored state holds
 // Returns the process exit code: 0, or 2 with one line on stderr.
 int stateCommand (const std::vector<juce::String>& args);
+
+// The whole state file, when it is a regular file of at most 16 MiB.
+bool readStateFile (const juce::File& file, juce::MemoryBlock& destination);

@@ -2,7 +2,9 @@
 // checks, so they change only together with those checks.
 
 #include "Bank.h"
+#include "Randomise.h"
 #include "Render.h"
+#include "Screenshot.h"
 #include "State.h"
 #include "parameters/Destinations.h"
 #include "processor/PluginProcessor.h"
@@ -10,6 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -29,10 +32,24 @@ void printUsage()
                 "                 writes a state document of the default sound with the changes\n"
                 "  bank --in FOLDER --out FILE\n"
                 "                 packs the folder's .vmpreset documents into a factory bank\n"
+                "  randomise --out FILE [--state FILE] [--seed N] [--what NAME]... [--set ID=VALUE]...\n"
+                "            [--profile FILE.vmsettings]\n"
+                "                 runs randomise commands (order, param, all, structural, lfos, matrix,\n"
+                "                 mods, mods-keep-timing, shuffle-lfos, shuffle-lfos-keep-timing,\n"
+                "                 matrix-page-1, matrix-page-2; default all) and writes the state;\n"
+                "                 prints each command's undo step and its number of draws\n"
                 "  state --in FILE\n"
                 "                 loads a state and prints id=value for every parameter off its\n"
-                "                 default, then effectOrder and the ten slot types\n",
+                "                 default, then effectOrder and the ten slot types\n"
+                "  screenshot --out FILE.png [--page NAME] [--size WxH] [--state FILE] [--set ID=VALUE]...\n"
+                "                 draws the editor window to a PNG without showing it\n"
+                "  ui-tree [--page NAME] [--size WxH] [--state FILE] [--set ID=VALUE]...\n"
+                "                 lists every visible component of that window, tab-separated\n",
                 stderr);
+    std::fputs ("pages:", stderr);
+    for (const auto& page : screenshotPages())
+        std::fprintf (stderr, " %s", page.name);
+    std::fputs ("\n", stderr);
 }
 
 // Shortest decimal text that reads back to the same float.
@@ -102,28 +119,27 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
 
-    if (argc >= 2 && std::strcmp (argv[1], "render") == 0)
+    using CommandWithArguments = int (*) (const std::vector<juce::String>&);
+    const std::pair<const char*, CommandWithArguments> withArguments[] = {
+        { "render", &renderCommand }, { "bank", &bankCommand }, { "randomise", &randomiseCommand }, { "state", &stateCommand }
+    };
+    for (const auto& [name, command] : withArguments)
     {
-        std::vector<juce::String> args;
-        for (int i = 2; i < argc; ++i)
-            args.push_back (juce::String::fromUTF8 (argv[i]));
-        return renderCommand (args);
+        if (argc >= 2 && std::strcmp (argv[1], name) == 0)
+        {
+            std::vector<juce::String> args;
+            for (int i = 2; i < argc; ++i)
+                args.push_back (juce::String::fromUTF8 (argv[i]));
+            return command (args);
+        }
     }
 
-    if (argc >= 2 && std::strcmp (argv[1], "bank") == 0)
+    if (argc >= 2 && (std::strcmp (argv[1], "screenshot") == 0 || std::strcmp (argv[1], "ui-tree") == 0))
     {
         std::vector<juce::String> args;
         for (int i = 2; i < argc; ++i)
             args.push_back (juce::String::fromUTF8 (argv[i]));
-        return bankCommand (args);
-    }
-
-    if (argc >= 2 && std::strcmp (argv[1], "state") == 0)
-    {
-        std::vector<juce::String> args;
-        for (int i = 2; i < argc; ++i)
-            args.push_back (juce::String::fromUTF8 (argv[i]));
-        return stateCommand (args);
+        return std::strcmp (argv[1], "screenshot") == 0 ? screenshotCommand (args) : uiTreeCommand (args);
     }
 
     if (argc == 2 && std::strcmp (argv[1], "parameters") == 0)

@@ -1,0 +1,264 @@
+// vondmurv-cli screenshot and ui-tree: the real editor on a real processor, laid out for one
+// page at one size, drawn to a PNG or listed component by component. Nothing is shown on screen;
+// the framework still needs a display connection (run under xvfb-run -a without one).
+
+#include "Screenshot.h"
+
+#include "Render.h"
+#include "State.h"
+#include "processor/PluginProcessor.h"
+#include "ui/editor/PluginEditor.h"
+#include "ui/theme/ColourRecallApply.h"
+
+#include <cstdio>
+#include <cxxabi.h>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+#include <variant>
+
+namespace
+{
+// Long enough for the editor's start-up size re-applies (the last at 300 ms) and a recalled colour.
+constexpr int settleMs = 400;
+constexpr int maxSide = 8192;
+
+void openMain (VondMurvAudioProcessorEditor& editor) { editor.showPage (0); }
+void openPresets (VondMurvAudioProcessorEditor& editor) { editor.openPresetBrowser(); }
+void openUserPresets (VondMurvAudioProcessorEditor& editor)
+{
+    editor.openPresetBrowser();
+    editor.presetLayer.setBrowserTab (PresetDialogLayer::BrowserTab::userTab);
+}
+void openPresetSave (VondMurvAudioProcessorEditor& editor) { editor.openPresetSaveDialog(); }
+
+struct Options
+{
+    juce::File out;
+    const ScreenshotPage* page = nullptr;
+    std::optional<juce::Point<int>> size;
+    juce::File state;
+    std::vector<std::pair<juce::String, juce::String>> sets;
+};
+
+std::optional<juce::Point<int>> parseSize (const juce::String& text)
+{
+    const auto w = text.upToFirstOccurrenceOf ("x", false, false), h = text.fromFirstOccurrenceOf ("x", false, false);
+    if (w.isEmpty() || h.isEmpty() || ! w.containsOnly ("0123456789") || ! h.containsOnly ("0123456789")
+        || w.length() > 5 || h.length() > 5)
+        return std::nullopt;
+    const juce::Point<int> size { w.getIntValue(), h.getIntValue() };
+    if (size.x < 1 || size.y < 1 || size.x > maxSide || size.y > maxSide)
+        return std::nullopt;
+    return size;
+}
+
+// The options, or the reason they are refused.
+std::variant<Options, juce::String> parseOptions (const std::vector<juce::String>& args, bool wantsOut)
+{
+    Options options;
+    options.page = &screenshotPages().front();
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const auto& flag = args[i];
+        if (i + 1 >= args.size())
+            return "missing value after " + flag;
+        const auto value = args[++i];
+        if (flag == "--out" && wantsOut)
+            options.out = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (flag == "--page")
+        {
+            options.page = nullptr;
+            for (const auto& page : screenshotPages())
+                if (value == page.name)
+                    options.page = &page;
+            if (options.page == nullptr)
+                return "unknown page " + value;
+        }
+        else if (flag == "--size")
+        {
+            options.size = parseSize (value);
+            if (! options.size)
+                return "bad size " + value + " (expected WxH, 1 to 8192 each)";
+        }
+        else if (flag == "--state")
+            options.state = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (flag == "--set")
+        {
+            if (! value.containsChar ('='))
+                return "bad --set " + value + " (expected ID=VALUE)";
+            options.sets.emplace_back (value.upToFirstOccurrenceOf ("=", false, false), value.fromFirstOccurrenceOf ("=", false, false));
+        }
+        else
+            return "unknown argument " + flag;
+    }
+    if (wantsOut && options.out == juce::File())
+        return juce::String ("--out FILE.png is required");
+    return options;
+}
+
+// Keeps "editor-size.txt" as it was: the editor commits its size when it closes.
+class SizeFileKeeper
+{
+public:
+    SizeFileKeeper() : file (VondMurvAudioProcessorEditor::editorSizeFile()), existed (file.existsAsFile())
+    {
+        if (existed)
+            file.loadFileAsData (content);
+    }
+
+    ~SizeFileKeeper()
+    {
+        if (existed)
+            file.replaceWithData (content.getData(), content.getSize());
+        else
+            file.deleteFile();
+    }
+
+private:
+    juce::File file;
+    bool existed;
+    juce::MemoryBlock content;
+};
+
+// Builds the processor and the editor for the options and calls use with the laid-out editor.
+// Returns the exit code; use returns its own.
+template <typename Use>
+int withEditor (const char* command, const Options& options, Use&& use)
+{
+    const auto fail = [command] (const juce::String& message)
+    {
+        std::fprintf (stderr, "vondmurv-cli %s: %s\n", command, message.toRawUTF8());
+        return 2;
+    };
+
+    const SizeFileKeeper keeper;
+    VondMurvAudioProcessor processor;
+    VondTheme::registerColourRecall();
+
+    if (options.state != juce::File())
+    {
+        juce::MemoryBlock blob;
+        if (! readStateFile (options.state, blob))
+            return fail ("cannot read state file " + options.state.getFullPathName());
+        if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
+            return fail ("not a VondMurv state: " + options.state.getFullPathName());
+    }
+    for (const auto& [id, value] : options.sets)
+        if (const auto error = applyCommandLineSet (processor, id, value); error.isNotEmpty())
+            return fail (error);
+
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
+    auto* editor = dynamic_cast<VondMurvAudioProcessorEditor*> (created.get());
+    if (editor == nullptr)
+        return fail ("the processor made no editor");
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
+    if (options.size)
+        editor->setSize (options.size->x, options.size->y);
+    options.page->open (*editor);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    return use (*editor, fail);
+}
+
+juce::String demangledClassName (const juce::Component& component)
+{
+    const char* mangled = typeid (component).name();
+    int status = 0;
+    std::unique_ptr<char, void (*) (void*)> demangled (abi::__cxa_demangle (mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled != nullptr ? juce::String (demangled.get()) : juce::String (mangled);
+}
+
+juce::String field (juce::String text)
+{
+    return text.replaceCharacters ("\t\r\n", "   ");
+}
+
+juce::String componentText (juce::Component& c)
+{
+    if (auto* button = dynamic_cast<juce::Button*> (&c))
+        return button->getButtonText();
+    if (auto* label = dynamic_cast<juce::Label*> (&c))
+        return label->getText();
+    if (auto* combo = dynamic_cast<juce::ComboBox*> (&c))
+        return combo->getText();
+    if (auto* editor = dynamic_cast<juce::TextEditor*> (&c))
+        return editor->getText();
+    if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+        return slider->getTextFromValue (slider->getValue());
+    return {};
+}
+
+void describe (juce::Component& top, juce::Component& c, int depth, juce::String& out)
+{
+    const auto area = top.getLocalArea (&c, c.getLocalBounds().toFloat());
+    const auto x = juce::roundToInt (area.getX()), y = juce::roundToInt (area.getY());
+    const auto w = juce::roundToInt (area.getRight()) - x, h = juce::roundToInt (area.getBottom()) - y;
+    auto* tooltipClient = dynamic_cast<juce::TooltipClient*> (&c);
+    auto* button = dynamic_cast<juce::Button*> (&c);
+
+    juce::StringArray fields { juce::String (depth), demangledClassName (c),
+                               field (c.getName().isNotEmpty() ? c.getName() : c.getComponentID()),
+                               juce::String (x), juce::String (y), juce::String (w), juce::String (h),
+                               field (componentText (c)), field (tooltipClient != nullptr ? tooltipClient->getTooltip() : juce::String()),
+                               c.isEnabled() ? "1" : "0", button != nullptr ? (button->getToggleState() ? "1" : "0") : "-" };
+    out << fields.joinIntoString ("\t") << "\n";
+
+    for (auto* child : c.getChildren())
+        if (child->isVisible())
+            describe (top, *child, depth + 1, out);
+}
+} // namespace
+
+const std::vector<ScreenshotPage>& screenshotPages()
+{
+    static const std::vector<ScreenshotPage> pages {
+        { "main", openMain },
+        { "presets", openPresets },
+        { "presets:user", openUserPresets },
+        { "presets:save", openPresetSave },
+    };
+    return pages;
+}
+
+juce::String describeComponentTree (juce::Component& top)
+{
+    juce::String out ("depth\tclass\tname\tx\ty\tw\th\ttext\ttooltip\tenabled\ttoggled\n");
+    describe (top, top, 0, out);
+    return out;
+}
+
+int screenshotCommand (const std::vector<juce::String>& args)
+{
+    const auto parsed = parseOptions (args, true);
+    if (const auto* error = std::get_if<juce::String> (&parsed))
+    {
+        std::fprintf (stderr, "vondmurv-cli screenshot: %s\n", error->toRawUTF8());
+        return 2;
+    }
+    const auto& options = std::get<Options> (parsed);
+    return withEditor ("screenshot", options, [&options] (VondMurvAudioProcessorEditor& editor, auto&& fail)
+    {
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        juce::MemoryOutputStream png;
+        if (! juce::PNGImageFormat().writeImageToStream (image, png)
+            || ! options.out.replaceWithData (png.getData(), png.getDataSize()))
+            return fail ("cannot write " + options.out.getFullPathName());
+        return 0;
+    });
+}
+
+int uiTreeCommand (const std::vector<juce::String>& args)
+{
+    const auto parsed = parseOptions (args, false);
+    if (const auto* error = std::get_if<juce::String> (&parsed))
+    {
+        std::fprintf (stderr, "vondmurv-cli ui-tree: %s\n", error->toRawUTF8());
+        return 2;
+    }
+    return withEditor ("ui-tree", std::get<Options> (parsed), [] (VondMurvAudioProcessorEditor& editor, auto&&)
+    {
+        std::fputs (describeComponentTree (editor).toRawUTF8(), stdout);
+        return 0;
+    });
+}
