@@ -35,7 +35,7 @@ function(vond_add_test_suite name)
 endfunction()
 
 # Everything that needs no display; interface tests get a suite of their own.
-vond_add_test_suite(vondmurv-tests parameters dsp xml modulation processor random midi update cli presets validation)
+vond_add_test_suite(vondmurv-tests parameters dsp xml modulation processor random midi update cli presets system validation)
 
 # Interface tests: the real components on a real processor, under the virtual display ctest runs
 # in. Every .cpp under tests/ui/ and its subfolders; tests/ui/UiTestMain.cpp starts the framework's

@@ -31,6 +31,22 @@ void openUserPresets (VondMurvAudioProcessorEditor& editor)
     editor.presetLayer.setBrowserTab (PresetDialogLayer::BrowserTab::userTab);
 }
 void openPresetSave (VondMurvAudioProcessorEditor& editor) { editor.openPresetSaveDialog(); }
+void openSettingsTab (VondMurvAudioProcessorEditor& editor, int tab)
+{
+    editor.settingsLayer.showSettings();
+    editor.settingsLayer.content->showTopPage (tab);
+}
+void openUiSettings (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 2); }
+void openUpdates (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 3); }
+// The About page's quotations and slideshow order from fixed seeds, and the slideshow held at the
+// start of its phase, so two pictures of it are the same.
+void openAbout (VondMurvAudioProcessorEditor& editor)
+{
+    auto& about = editor.settingsLayer.content->aboutPage;
+    about.setSeeds (32, 7);
+    about.slideshow.clock = [] { return 0.0; };
+    openSettingsTab (editor, 4);
+}
 
 struct Options
 {
@@ -217,6 +233,9 @@ const std::vector<ScreenshotPage>& screenshotPages()
         { "presets", openPresets },
         { "presets:user", openUserPresets },
         { "presets:save", openPresetSave },
+        { "settings:ui", openUiSettings },
+        { "settings:updates", openUpdates },
+        { "about", openAbout },
     };
     return pages;
 }
