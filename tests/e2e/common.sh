@@ -38,10 +38,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_jack() {
+run_jack() {
     jackd --no-realtime -d dummy -r 48000 -p 256 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
     jack_pid=$!
-    for i in $(seq 50); do jack_lsp > /dev/null 2>&1 && return 0; kill -0 "$jack_pid" 2>/dev/null || break; sleep 0.2; done
+    for i in $(seq 50); do jack_lsp > /dev/null 2>&1 && return 0; kill -0 "$jack_pid" 2>/dev/null || return 1; sleep 0.2; done
+    return 1
+}
+
+start_jack() {
+    run_jack && return 0
+    # Servers killed outright under other names can fill the registry; with no server running,
+    # the entries of the ones that are gone are freed, and the server is started once more.
+    if grep -q "Too many servers" "$work/jackd.log" && ! pgrep -x jackd > /dev/null; then
+        python3 "$(dirname "${BASH_SOURCE[0]}")/reclaim_jack_registry.py" && run_jack && return 0
+    fi
     echo "jackd did not start"; cat "$work/jackd.log"; exit 1
 }
 
