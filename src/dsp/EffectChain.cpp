@@ -218,6 +218,11 @@ void EffectChain::requestReset (int slot) noexcept
         slots[(size_t) slot].resetRequested.store (true);
 }
 
+bool EffectChain::isResetRequested (int slot) const noexcept
+{
+    return slot >= 0 && slot < numSlots && slots[(size_t) slot].resetRequested.load();
+}
+
 float EffectChain::getSlotVisualPhase (int slot) const
 {
     const auto* record = slots[(size_t) std::clamp (slot, 0, numSlots - 1)].published.load();

@@ -57,6 +57,8 @@ public:
 
     // Any thread: the audio thread resets the slot's effects before the slot next runs.
     void requestReset (int slot) noexcept;
+    // Any thread: a reset is requested and the audio thread has not taken it yet.
+    bool isResetRequested (int slot) const noexcept;
 
     // Message thread: frees the records (and effects) the audio thread no longer uses.
     void releaseRetired();

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -109,6 +110,49 @@ public:
     bool copyModSourceTiming (int from, int to);
     bool swapModSourceSettings (int a, int b);
     void copyModSourceSettings (int from, int to);
+
+    //==============================================================================
+    // Undo steps opened by program commands. beginUndoTransaction first writes pending parameter
+    // changes into the current step (the tree records them only when it flushes), so an earlier
+    // edit stays its own step; endUndoTransaction writes this step's changes and closes it.
+    void beginUndoTransaction (const juce::String& name);
+    void endUndoTransaction();
+
+    // The randomise commands of the header buttons; each is one named undo step
+    // ("Randomise effect order", "Randomise effect parameters", "Randomise all",
+    // "Structural randomise all"). The caller refreshes the interface afterwards.
+    enum class RandomiseCommand
+    {
+        order,
+        parameters,
+        all,
+        structuralAll
+    };
+    void runRandomiseCommand (RandomiseCommand command);
+
+    // The randomisers. Every one skips locked items, weights by randomProfile and draws only from
+    // messageRandom. Those ending in "Internal", the slot and presence operations and the three
+    // header randomisers join the caller's transaction; the others open their own.
+    void randomizeEffectOrderInternal();
+    void randomizeEffectInternal (int slot);
+    void applyTopEffectIntensity (int slot);
+    void finishEffectRandomisation (int slot, VondEffects::Type type);
+    void randomizeTranceGateDeep (int slot, bool alsoDepthAndStepLength, bool towardTarget, float amount);
+    void applyRandomiseAllPresenceAndMatrixDepth();
+    void randomizeSlotTypes();
+
+    void randomizeModulators (bool keepTiming);
+    void randomizeModulatorsInternal (bool keepTiming, bool useLeft);
+    void randomizeSequencerInternal (int sequencer, bool keepTiming, float amount);
+    void shuffleLfos (bool keepTiming);
+    void randomizeLfoHeader (int lfo);
+    void randomizeMotionHeader (int source);
+    void randomizeSequencerHeader (int sequencer);
+    void randomizeInternalModulatorsFromMainGesture();
+
+    void randomizeMatrixBankInternal (int firstRow, float density);
+    void randomizeMatrixBank (int firstRow);
+    void randomizeCompleteMatrix();
 
     //==============================================================================
     // MIDI controller mappings and learn (the table itself is midiCc).
@@ -216,6 +260,10 @@ private:
     void applyLimiter (juce::AudioBuffer<float>& buffer) noexcept;
     void applyStopFade (juce::AudioBuffer<float>& buffer) noexcept;
     void writeSourceRing (int numSamples) noexcept;
+
+    // Randomiser pieces (ProcessorRandomise.cpp).
+    void randomizeAllSteps();
+    void recordChainChange (const std::function<void()>& change);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VondMurvAudioProcessor)
 };

@@ -3,6 +3,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "processor/GuardedWrite.h"
+
 #include "parameters/Destinations.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/ParameterLayout.h"
@@ -14,33 +16,9 @@ using namespace VondParameters;
 
 constexpr int murvSource = 16;
 
-// Sets a normalised value as one change gesture, only when it moves by more than 1e-7.
-void gestureWriteNormalised (juce::RangedAudioParameter* parameter, float normalised)
-{
-    if (parameter == nullptr)
-        return;
-    normalised = juce::jlimit (0.0f, 1.0f, normalised);
-    if (std::abs (normalised - parameter->getValue()) <= 1.0e-7f)
-        return;
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (normalised);
-    parameter->endChangeGesture();
-}
-
-void gestureWrite (juce::RangedAudioParameter* parameter, float plainValue)
-{
-    if (parameter != nullptr)
-        gestureWriteNormalised (parameter, parameter->convertTo0to1 (plainValue));
-}
-
-float plainOf (const juce::RangedAudioParameter* parameter)
-{
-    return parameter->convertFrom0to1 (parameter->getValue());
-}
-
-int roundedOf (const juce::RangedAudioParameter* parameter) { return juce::roundToInt (plainOf (parameter)); }
-
-bool isOn (const juce::RangedAudioParameter* parameter) { return parameter != nullptr && plainOf (parameter) >= 0.5f; }
+using VondEdits::isOn;
+using VondEdits::plainOf;
+using VondEdits::roundedOf;
 
 bool isBandPanKey (int key) { return key >= 70 && key <= 72; }
 
@@ -146,13 +124,13 @@ void VondMurvAudioProcessor::toggleMurvAssignment (int destination, float amount
             if (isOn (enabled))
             {
                 undoManager.beginNewTransaction (clearRow ? "Clear MURV Matrix row" : "Disable MURV assignment");
-                gestureWrite (enabled, 0.0f);
+                VondEdits::writePlain (enabled, 0.0f);
                 if (clearRow)
                 {
-                    gestureWrite (source, 0.0f);
-                    gestureWrite (destinationParameter, 0.0f);
-                    gestureWrite (apvts.getParameter (modAmount[row].get()), 0.0f);
-                    gestureWrite (apvts.getParameter (modCurve[row].get()), 0.0f);
+                    VondEdits::writePlain (source, 0.0f);
+                    VondEdits::writePlain (destinationParameter, 0.0f);
+                    VondEdits::writePlain (apvts.getParameter (modAmount[row].get()), 0.0f);
+                    VondEdits::writePlain (apvts.getParameter (modCurve[row].get()), 0.0f);
                     pannerLinkSuspendedDestinations[(size_t) row] = 0;
                 }
                 modulationUiSnapshot.valid = false;
@@ -174,12 +152,12 @@ void VondMurvAudioProcessor::toggleMurvAssignment (int destination, float amount
     undoManager.beginNewTransaction ("Assign MURV range");
     if (disabledMurvRow < 0)
     {
-        gestureWrite (apvts.getParameter (modSource[row].get()), (float) murvSource);
-        gestureWrite (apvts.getParameter (modDestination[row].get()), (float) destination);
-        gestureWrite (apvts.getParameter (modCurve[row].get()), 0.0f);
+        VondEdits::writePlain (apvts.getParameter (modSource[row].get()), (float) murvSource);
+        VondEdits::writePlain (apvts.getParameter (modDestination[row].get()), (float) destination);
+        VondEdits::writePlain (apvts.getParameter (modCurve[row].get()), 0.0f);
     }
-    gestureWrite (apvts.getParameter (modAmount[row].get()), juce::jlimit (0.0f, 1.0f, amount));
-    gestureWrite (apvts.getParameter (modEnabled[row].get()), 1.0f);
+    VondEdits::writePlain (apvts.getParameter (modAmount[row].get()), juce::jlimit (0.0f, 1.0f, amount));
+    VondEdits::writePlain (apvts.getParameter (modEnabled[row].get()), 1.0f);
     pannerLinkSuspendedDestinations[(size_t) row] = 0;
     modulationUiSnapshot.valid = false;
 }
@@ -225,12 +203,12 @@ void VondMurvAudioProcessor::syncPannerMurvLinkState (int slot)
         if (! isMurvAssignmentAllowed (d))
         {
             if (isOn (enabled))
-                gestureWrite (enabled, 0.0f);
+                VondEdits::writePlain (enabled, 0.0f);
             suspended = d;
         }
         else if (suspended == d)
         {
-            gestureWrite (enabled, 1.0f);
+            VondEdits::writePlain (enabled, 1.0f);
             suspended = 0;
         }
     }
@@ -245,7 +223,7 @@ void VondMurvAudioProcessor::copyModSourceSettings (int from, int to)
     for (size_t i = 0; i < fromIds.size(); ++i)
     {
         const auto* source = apvts.getParameter (fromIds[i]);
-        gestureWriteNormalised (apvts.getParameter (toIds[i]), source != nullptr ? source->getValue() : 0.0f);
+        VondEdits::writeNormalised (apvts.getParameter (toIds[i]), source != nullptr ? source->getValue() : 0.0f);
     }
 }
 
@@ -267,7 +245,7 @@ bool VondMurvAudioProcessor::copyModSourceTiming (int from, int to)
     for (const size_t i : { 0u, 2u, 3u })   // Mode, Division, Modifier as normalised values
     {
         const auto* source = apvts.getParameter (fromIds[i]);
-        gestureWriteNormalised (apvts.getParameter (toIds[i]), source != nullptr ? source->getValue() : 0.0f);
+        VondEdits::writeNormalised (apvts.getParameter (toIds[i]), source != nullptr ? source->getValue() : 0.0f);
     }
 
     // The two kinds' rate ranges differ: the rate travels in Hz, clipped into the target's range.
@@ -276,7 +254,7 @@ bool VondMurvAudioProcessor::copyModSourceTiming (int from, int to)
     {
         const auto& range = toRate->getNormalisableRange();
         const float hz = fromRate != nullptr ? plainOf (fromRate) : range.convertFrom0to1 (0.0f);
-        gestureWriteNormalised (toRate, toRate->convertTo0to1 (juce::jlimit (range.start, range.end, hz)));
+        VondEdits::writeNormalised (toRate, toRate->convertTo0to1 (juce::jlimit (range.start, range.end, hz)));
     }
     return true;
 }
@@ -293,8 +271,8 @@ bool VondMurvAudioProcessor::swapModSourceSettings (int a, int b)
         auto* pa = apvts.getParameter (aIds[i]);
         auto* pb = apvts.getParameter (bIds[i]);
         const float va = pa != nullptr ? pa->getValue() : 0.0f, vb = pb != nullptr ? pb->getValue() : 0.0f;
-        gestureWriteNormalised (pa, vb);
-        gestureWriteNormalised (pb, va);
+        VondEdits::writeNormalised (pa, vb);
+        VondEdits::writeNormalised (pb, va);
     }
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "processor/GuardedWrite.h"
+
 #include "parameters/Destinations.h"
 #include "parameters/ParameterIds.h"
 #include "parameters/SlotIds.h"
@@ -30,18 +32,6 @@ int leadingInteger (const juce::String& text)
     return (int) (negative ? -value : value);
 }
 
-// Sets a parameter to a plain value as one change gesture, only when it moves by more than 1e-7.
-void gestureWrite (juce::RangedAudioParameter* parameter, float plainValue)
-{
-    if (parameter == nullptr)
-        return;
-    const auto target = parameter->convertTo0to1 (plainValue);
-    if (std::abs (target - parameter->getValue()) <= 1.0e-7f)
-        return;
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (target);
-    parameter->endChangeGesture();
-}
 } // namespace
 
 juce::String VondMurvAudioProcessor::orderToString (const std::array<int, 10>& order)
@@ -150,8 +140,8 @@ void VondMurvAudioProcessor::setSlotType (int slot, VondEffects::Type type, bool
         if (kept)
             continue;
 
-        gestureWrite (destinationParameter, 0.0f);
-        gestureWrite (apvts.getParameter (VondParameters::modEnabled[row].get()), 0.0f);
+        VondEdits::writePlain (destinationParameter, 0.0f);
+        VondEdits::writePlain (apvts.getParameter (VondParameters::modEnabled[row].get()), 0.0f);
         pannerLinkSuspendedDestinations[(size_t) row] = 0;
     }
 

@@ -7,6 +7,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
+#include <cmath>
 
 namespace VondRandom
 {
@@ -51,6 +52,13 @@ struct Profile
 
     bool operator== (const Profile&) const = default;
 };
+
+// A profile value as every randomiser reads it: the pages write the live profile directly, so a
+// non-finite value reads as 0 before it is clamped to [lower, upper].
+inline float profileValue (float value, float lower, float upper) noexcept
+{
+    return juce::jlimit (lower, upper, std::isfinite (value) ? value : 0.0f);
+}
 
 // The root type of profile trees and files.
 extern const juce::Identifier profileType;

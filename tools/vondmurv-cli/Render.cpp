@@ -176,12 +176,8 @@ int runRender (const RenderOptions& options)
 
     if (options.state != juce::File())
     {
-        juce::MemoryBlock blob;
-        if (! readStateFile (options.state, blob))
-            fail ("cannot read state file " + options.state.getFullPathName());
-        VondTheme::registerColourRecall();   // colours a state carries reach the settings file
-        if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
-            fail ("not a VondMurv state: " + options.state.getFullPathName());
+        if (const auto error = loadCommandLineState (processor, options.state); error.isNotEmpty())
+            fail (error);
     }
 
     for (const auto& [id, value] : options.sets)
@@ -268,6 +264,18 @@ juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce:
     {
         return failure.message;
     }
+}
+
+juce::String loadCommandLineState (VondMurvAudioProcessor& processor, const juce::File& file)
+{
+    constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
+    juce::MemoryBlock blob;
+    if (! file.existsAsFile() || file.getSize() > maxStateBytes || ! file.loadFileAsData (blob))
+        return "cannot read state file " + file.getFullPathName();
+    VondTheme::registerColourRecall();   // colours a state carries reach the settings file
+    if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
+        return "not a VondMurv state: " + file.getFullPathName();
+    return {};
 }
 
 int renderCommand (const std::vector<juce::String>& args)

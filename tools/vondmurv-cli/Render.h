@@ -14,3 +14,7 @@ class VondMurvAudioProcessor;
 // One --set ID=VALUE as render applies it (a parameter's plain value, effectOrder or a slot
 // type); the reason as text when it is refused, else empty.
 juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce::String& id, const juce::String& value);
+
+// --state FILE as render and state --in read it: a state document of at most 16 MiB, loaded with
+// its migrations. The reason as text when it is refused, else empty.
+juce::String loadCommandLineState (VondMurvAudioProcessor& processor, const juce::File& file);

@@ -138,11 +138,8 @@ int withEditor (const char* command, const Options& options, Use&& use)
 
     if (options.state != juce::File())
     {
-        juce::MemoryBlock blob;
-        if (! readStateFile (options.state, blob))
-            return fail ("cannot read state file " + options.state.getFullPathName());
-        if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
-            return fail ("not a VondMurv state: " + options.state.getFullPathName());
+        if (const auto error = loadCommandLineState (processor, options.state); error.isNotEmpty())
+            return fail (error);
     }
     for (const auto& [id, value] : options.sets)
         if (const auto error = applyCommandLineSet (processor, id, value); error.isNotEmpty())

@@ -6,14 +6,12 @@
 #include "Render.h"
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
-#include "ui/theme/ColourRecallApply.h"
 
 #include <charconv>
 #include <cstdio>
 
 namespace
 {
-
 int fail (const juce::String& message)
 {
     std::fprintf (stderr, "vondmurv-cli state: %s\n", message.toRawUTF8());
@@ -43,14 +41,9 @@ int writeStateFile (const juce::File& out, const std::vector<std::pair<juce::Str
 
 int printStateFile (const juce::File& in)
 {
-    juce::MemoryBlock blob;
-    if (! readStateFile (in, blob))
-        return fail ("cannot read state file " + in.getFullPathName());
-
     VondMurvAudioProcessor processor;
-    VondTheme::registerColourRecall();   // colours a state carries reach the settings file
-    if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
-        return fail ("not a VondMurv state: " + in.getFullPathName());
+    if (const auto error = loadCommandLineState (processor, in); error.isNotEmpty())
+        return fail (error);
 
     for (auto* parameter : processor.parameterList)
     {

@@ -2,6 +2,7 @@
 // checks, so they change only together with those checks.
 
 #include "Bank.h"
+#include "Randomise.h"
 #include "Render.h"
 #include "Screenshot.h"
 #include "State.h"
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -27,6 +29,12 @@ void printUsage()
                 "                 writes a state document of the default sound with the changes\n"
                 "  bank --in FOLDER --out FILE\n"
                 "                 packs the folder's .vmpreset documents into a factory bank\n"
+                "  randomise --out FILE [--state FILE] [--seed N] [--what NAME]... [--set ID=VALUE]...\n"
+                "            [--profile FILE.vmsettings]\n"
+                "                 runs randomise commands (order, param, all, structural, lfos, matrix,\n"
+                "                 mods, mods-keep-timing, shuffle-lfos, shuffle-lfos-keep-timing,\n"
+                "                 matrix-page-1, matrix-page-2; default all) and writes the state;\n"
+                "                 prints each command's undo step and its number of draws\n"
                 "  state --in FILE\n"
                 "                 loads a state and prints id=value for every parameter off its\n"
                 "                 default, then effectOrder and the ten slot types\n"
@@ -108,28 +116,19 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
 
-    if (argc >= 2 && std::strcmp (argv[1], "render") == 0)
+    using CommandWithArguments = int (*) (const std::vector<juce::String>&);
+    const std::pair<const char*, CommandWithArguments> withArguments[] = {
+        { "render", &renderCommand }, { "bank", &bankCommand }, { "randomise", &randomiseCommand }, { "state", &stateCommand }
+    };
+    for (const auto& [name, command] : withArguments)
     {
-        std::vector<juce::String> args;
-        for (int i = 2; i < argc; ++i)
-            args.push_back (juce::String::fromUTF8 (argv[i]));
-        return renderCommand (args);
-    }
-
-    if (argc >= 2 && std::strcmp (argv[1], "bank") == 0)
-    {
-        std::vector<juce::String> args;
-        for (int i = 2; i < argc; ++i)
-            args.push_back (juce::String::fromUTF8 (argv[i]));
-        return bankCommand (args);
-    }
-
-    if (argc >= 2 && std::strcmp (argv[1], "state") == 0)
-    {
-        std::vector<juce::String> args;
-        for (int i = 2; i < argc; ++i)
-            args.push_back (juce::String::fromUTF8 (argv[i]));
-        return stateCommand (args);
+        if (argc >= 2 && std::strcmp (argv[1], name) == 0)
+        {
+            std::vector<juce::String> args;
+            for (int i = 2; i < argc; ++i)
+                args.push_back (juce::String::fromUTF8 (argv[i]));
+            return command (args);
+        }
     }
 
     if (argc >= 2 && (std::strcmp (argv[1], "screenshot") == 0 || std::strcmp (argv[1], "ui-tree") == 0))
