@@ -35,7 +35,7 @@ function(vond_add_test_suite name)
 endfunction()
 
 # Everything that needs no display; interface tests get a suite of their own.
-vond_add_test_suite(vondmurv-tests parameters dsp xml modulation processor random midi update cli presets validation)
+vond_add_test_suite(vondmurv-tests parameters dsp xml modulation processor random midi update cli presets system validation)
 
 # Interface tests: the real components on a real processor, under the virtual display ctest runs
 # in. Every .cpp under tests/ui/ and its subfolders; tests/ui/UiTestMain.cpp starts the framework's
@@ -84,3 +84,8 @@ add_test(NAME cli.factory_bank_is_current
 file(GLOB VOND_UI_FIXTURES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/ui/fixtures/*")
 juce_add_binary_data(vond_ui_fixtures HEADER_NAME UiFixtures.h NAMESPACE VondUiFixtures SOURCES ${VOND_UI_FIXTURES})
 target_link_libraries(vondmurv-ui-tests PRIVATE vond_ui_fixtures)
+
+# The interface tests check the manual the application's post-build step installs.
+add_dependencies(vondmurv-ui-tests VondMurv_Standalone)
+target_compile_definitions(vondmurv-ui-tests PRIVATE
+    VOND_STANDALONE_EXECUTABLE="$<TARGET_FILE:VondMurv_Standalone>")

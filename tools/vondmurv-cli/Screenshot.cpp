@@ -8,6 +8,7 @@
 #include "State.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/editor/Transmissions.h"
 #include "ui/theme/ColourRecallApply.h"
 
 #include <cstdio>
@@ -31,6 +32,42 @@ void openUserPresets (VondMurvAudioProcessorEditor& editor)
     editor.presetLayer.setBrowserTab (PresetDialogLayer::BrowserTab::userTab);
 }
 void openPresetSave (VondMurvAudioProcessorEditor& editor) { editor.openPresetSaveDialog(); }
+
+// The viewer over the window. The web view is a window of its own that a drawing never shows,
+// so an empty panel stands in for it; without an installed manual the viewer shows anyway rather
+// than handing the fallback address to the desktop.
+void openManual (VondMurvAudioProcessorEditor& editor)
+{
+    auto& viewer = editor.manualViewer;
+    viewer.makeWebView = [] { return std::make_unique<juce::Component>(); };
+    if (viewer.findManual().existsAsFile())
+        viewer.open();
+    else
+        viewer.setVisible (true);
+}
+
+// The first prompt, fully typed, on a clock that stands still.
+void openTransmission (VondMurvAudioProcessorEditor& editor)
+{
+    auto& overlay = editor.transmissionOverlay;
+    overlay.showTransmission();
+    overlay.text = VondTransmissions::messages[0];
+    overlay.lastIndex = 0;
+    overlay.startMs = 0.0;
+    const double shownMs = (overlay.text.length() / 30.0 + 0.05) * 1000.0;
+    overlay.clock = [shownMs] { return shownMs; };
+    overlay.repaint();
+}
+
+// The hue sweep half way round, held there until the editor closes (which clears the shift).
+void openSweep (VondMurvAudioProcessorEditor& editor)
+{
+    auto& sweep = editor.hueSweep;
+    sweep.clock = [] { return 1300.0; };
+    sweep.start();
+    sweep.startMs = 0.0;
+    sweep.timerCallback();
+}
 
 struct Options
 {
@@ -214,6 +251,9 @@ const std::vector<ScreenshotPage>& screenshotPages()
         { "presets", openPresets },
         { "presets:user", openUserPresets },
         { "presets:save", openPresetSave },
+        { "manual", openManual },
+        { "transmission", openTransmission },
+        { "sweep", openSweep },
     };
     return pages;
 }
