@@ -12,6 +12,7 @@ set(VOND_FUZZ_TARGETS
     midi_settings:MidiSettingsFuzz
     profile:ProfileFuzz
     ui_settings:UiSettingsFuzz
+    colour_profile:ColourProfileFuzz
     update_manifest:UpdateManifestFuzz)
 
 # The temporary home the tests and the fuzz targets run in.

@@ -3,8 +3,8 @@ add_library(vond_cli STATIC
     "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Render.cpp"
     "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/State.cpp"
     "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Bank.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Screenshot.cpp"
-    "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Randomise.cpp")
+    "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Randomise.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli/Screenshot.cpp")
 target_include_directories(vond_cli PUBLIC "${CMAKE_SOURCE_DIR}/tools/vondmurv-cli")
 target_link_libraries(vond_cli PUBLIC vond_core)
 

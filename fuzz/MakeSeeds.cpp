@@ -10,6 +10,7 @@
 #include "processor/PluginProcessor.h"
 #include "xml/SafeXml.h"
 #include "random/Profile.h"
+#include "theme/ColourProfile.h"
 #include "support/TemporaryHome.h"
 
 #include <cstdio>
@@ -196,6 +197,22 @@ void uiSettingsSeeds()
     VondXml::writeFile (settings, seed ("ui_settings", "three-hues.xml"));
 }
 
+void colourProfileSeeds()
+{
+    VondColourRecall::Colours colours;
+    colours.hues = VondColourRecall::designHues();
+    VondColourRecall::writeColourProfileFile (colours, seed ("colour_profile", "factory.vmcolours"));
+    colours.hues = { 12.5f, 97.25f, 359.5f, 0.0f };
+    colours.gains = { 0.5f, 1.5f, 0.75f, 2.0f };
+    VondColourRecall::writeColourProfileFile (colours, seed ("colour_profile", "shaped.vmcolours"));
+
+    // Only some attributes, in another letter case of the tag: the rest take the design values.
+    juce::XmlElement partial ("vondmurvcolours");
+    partial.setAttribute ("hueMagenta", 40.0);
+    partial.setAttribute ("brightBackground", 0.25);
+    VondXml::writeFile (partial, seed ("colour_profile", "partial.vmcolours"));
+}
+
 juce::var release (const char* version, const char* channel, const char* page, const char* download)
 {
     auto* entry = new juce::DynamicObject();
@@ -256,6 +273,7 @@ int main (int argc, char** argv)
     midiSeeds();
     profileSeeds();
     uiSettingsSeeds();
+    colourProfileSeeds();
     manifestSeeds();
     return 0;
 }

@@ -1,11 +1,19 @@
 #include "presets/PresetFiles.h"
 
+#include "files/NamedFiles.h"
 #include "processor/PluginProcessor.h"
-
-#include <algorithm>
 
 namespace VondPresets
 {
+namespace
+{
+const VondFiles::NameRules& nameRules()
+{
+    static const VondFiles::NameRules rules { defaultName, fileExtension, true, maxNameLength };
+    return rules;
+}
+} // namespace
+
 std::vector<FactoryPreset> parseFactoryBank (const void* bank, size_t size)
 {
     const auto* bytes = static_cast<const char*> (bank);
@@ -47,18 +55,7 @@ std::vector<FactoryPreset> parseFactoryBank (const void* bank, size_t size)
 
 std::vector<juce::File> listUserPresets (const juce::File& folder)
 {
-    std::vector<juce::File> files;
-    if (folder == juce::File() || ! folder.isDirectory())
-        return files;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*" + fileExtension, juce::File::findFiles))
-        files.push_back (entry.getFile());
-
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-    {
-        return a.getFileNameWithoutExtension().compareNatural (b.getFileNameWithoutExtension(), false) < 0;
-    });
-    return files;
+    return VondFiles::listNamedFiles (folder, fileExtension);
 }
 
 bool readUserPreset (const juce::File& file, juce::MemoryBlock& destination)
@@ -83,29 +80,12 @@ bool loadUserPreset (VondMurvAudioProcessor& processor, const juce::File& file)
 
 juce::String cleanPresetName (const juce::String& typed)
 {
-    auto name = typed.trim();
-
-    // The forbidden characters, control characters and a leading "~" or "." become "_", so the
-    // name can only ever be one plain file inside the preset folder ("." and ".." included).
-    juce::String cleaned;
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        const bool leading = cleaned.isEmpty() && (c == '~' || c == '.');
-        const bool control = c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0);
-        cleaned += (leading || control || juce::String ("\\/:*?\"<>|").containsChar (c)) ? juce::juce_wchar ('_') : c;
-    }
-
-    while (cleaned.contains ("__"))
-        cleaned = cleaned.replace ("__", "_");
-    if (cleaned.isEmpty())
-        cleaned = defaultName;
-    return cleaned.substring (0, maxNameLength);
+    return VondFiles::cleanName (typed, nameRules());
 }
 
 juce::File presetFileFor (const juce::File& folder, const juce::String& typedName)
 {
-    return folder.getChildFile (cleanPresetName (typedName)).withFileExtension (fileExtension);
+    return VondFiles::fileForName (folder, typedName, nameRules());
 }
 
 SaveResult saveUserPreset (VondMurvAudioProcessor& processor, const juce::File& folder, const juce::String& typedName,
@@ -120,7 +100,7 @@ SaveResult saveUserPreset (VondMurvAudioProcessor& processor, const juce::File& 
         return result;
     };
 
-    if (result.file.getParentDirectory() != folder)
+    if (! VondFiles::isDirectlyInside (result.file, folder))
         return failed();
     if (result.file.exists() && ! overwriteConfirmed)
     {

@@ -6,10 +6,13 @@
 
 #include <thread>
 
-VondMurvAudioProcessor::VondMurvAudioProcessor()
+VondMurvAudioProcessor::VondMurvAudioProcessor() : VondMurvAudioProcessor (VondUpdate::Service::Options {}) {}
+
+VondMurvAudioProcessor::VondMurvAudioProcessor (VondUpdate::Service::Options updateOptions)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      updateService (std::move (updateOptions)),
       apvts (*this, &undoManager, "VondMurvState", VondParameters::createLayout())
 {
     auto& state = apvts.state;
@@ -124,6 +127,27 @@ void VondMurvAudioProcessor::notifyMidiLearnClients (int parameterIndex)
     {
         if (parameterIndex < 0 || client.getMidiLearnParameterIndex() == parameterIndex)
             client.midiLearnVisualChanged();
+    });
+}
+
+void VondMurvAudioProcessor::pollMidiMovedControls()
+{
+    if (midiLearnClientsState.load() != 2 || midiLearnClients == nullptr)
+        return;
+    auto keepAlive = midiLearnClients;
+    keepAlive->call ([this] (MidiLearnClient& client)
+    {
+        const auto count = (std::uint32_t) midiCc.getMovedCount (client.getMidiLearnParameterIndex());
+        if (! client.movedCountSeen)
+        {
+            client.lastMovedCount = count;
+            client.movedCountSeen = true;
+        }
+        else if (count != client.lastMovedCount)
+        {
+            client.lastMovedCount = count;
+            client.midiMovedByController();
+        }
     });
 }
 

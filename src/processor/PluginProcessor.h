@@ -29,6 +29,8 @@ class VondMurvAudioProcessor : public juce::AudioProcessor
 {
 public:
     VondMurvAudioProcessor();
+    // With the update service's options given (tests point it at a local manifest server).
+    explicit VondMurvAudioProcessor (VondUpdate::Service::Options updateOptions);
     ~VondMurvAudioProcessor() override;
 
     //==============================================================================
@@ -102,6 +104,9 @@ public:
     };
 
     void refreshModulationUiSnapshot() const;
+    // Recomputes the snapshot when it is invalid or 40 ms old, so however many controls poll it,
+    // the matrix is summarised at most once per 40 ms.
+    void refreshModulationUiSnapshotIfStale() const;
     bool isMurvAssignmentAllowed (int destination) const;
     void toggleMurvAssignment (int destination, float amount, bool clearRow);
     void syncPannerMurvLinkState (int slot);
@@ -169,6 +174,9 @@ public:
     void addMidiLearnClient (MidiLearnClient* client);
     void removeMidiLearnClient (MidiLearnClient* client);
     void notifyMidiLearnClients (int parameterIndex);
+    // The moved-by-MIDI glow: a client's first poll records its parameter's count, a later
+    // change calls its midiMovedByController. The editor's timer calls this while it shows.
+    void pollMidiMovedControls();
 
     //==============================================================================
     struct SourceRingEntry

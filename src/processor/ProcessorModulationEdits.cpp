@@ -77,6 +77,13 @@ void VondMurvAudioProcessor::refreshModulationUiSnapshot() const
     snapshot.valid = true;
 }
 
+void VondMurvAudioProcessor::refreshModulationUiSnapshotIfStale() const
+{
+    constexpr std::uint32_t maxAgeMs = 40;
+    if (! modulationUiSnapshot.valid || juce::Time::getMillisecondCounter() - modulationUiSnapshot.stampMs >= maxAgeMs)
+        refreshModulationUiSnapshot();
+}
+
 bool VondMurvAudioProcessor::isMurvAssignmentAllowed (int destination) const
 {
     int slot = -1, key = -1;
@@ -123,7 +130,7 @@ void VondMurvAudioProcessor::toggleMurvAssignment (int destination, float amount
         {
             if (isOn (enabled))
             {
-                undoManager.beginNewTransaction (clearRow ? "Clear MURV Matrix row" : "Disable MURV assignment");
+                beginUndoTransaction (clearRow ? "Clear MURV Matrix row" : "Disable MURV assignment");
                 VondEdits::writePlain (enabled, 0.0f);
                 if (clearRow)
                 {
@@ -133,6 +140,7 @@ void VondMurvAudioProcessor::toggleMurvAssignment (int destination, float amount
                     VondEdits::writePlain (apvts.getParameter (modCurve[row].get()), 0.0f);
                     pannerLinkSuspendedDestinations[(size_t) row] = 0;
                 }
+                endUndoTransaction();
                 modulationUiSnapshot.valid = false;
                 return;
             }
@@ -149,7 +157,7 @@ void VondMurvAudioProcessor::toggleMurvAssignment (int destination, float amount
     if (row < 0)
         return;
 
-    undoManager.beginNewTransaction ("Assign MURV range");
+    beginUndoTransaction ("Assign MURV range");
     if (disabledMurvRow < 0)
     {
         VondEdits::writePlain (apvts.getParameter (modSource[row].get()), (float) murvSource);
@@ -158,6 +166,7 @@ void VondMurvAudioProcessor::toggleMurvAssignment (int destination, float amount
     }
     VondEdits::writePlain (apvts.getParameter (modAmount[row].get()), juce::jlimit (0.0f, 1.0f, amount));
     VondEdits::writePlain (apvts.getParameter (modEnabled[row].get()), 1.0f);
+    endUndoTransaction();
     pannerLinkSuspendedDestinations[(size_t) row] = 0;
     modulationUiSnapshot.valid = false;
 }

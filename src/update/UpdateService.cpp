@@ -1,5 +1,6 @@
 #include "update/UpdateService.h"
 
+#include "system/ExternalOpener.h"
 #include "xml/SafeXml.h"
 
 #include <condition_variable>
@@ -320,7 +321,7 @@ void Service::openDownloadPage() const
         url = downloadUrl;
     }
     if (isValidHttpsAddress (url))
-        juce::URL (url).launchInDefaultBrowser();
+        VondSystem::openExternally (url);
 }
 
 void Service::setAutomaticallyCheck (bool shouldCheck)

@@ -48,6 +48,14 @@ public:
     // No length: the body ends when the connection closes.
     static Reply unbounded (const std::string& body) { return { "HTTP/1.1 200 OK\r\nConnection: close", body }; }
 
+    // Loopback requests must never be sent through a proxy.
+    static void bypassProxies()
+    {
+        for (const auto* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
+            ::unsetenv (name);
+        ::setenv ("no_proxy", "*", 1);
+    }
+
     LoopbackHttpServer()
     {
         listener = ::socket (AF_INET, SOCK_STREAM, 0);

@@ -23,10 +23,7 @@ struct UpdateServiceTest : ::testing::Test
 {
     void SetUp() override
     {
-        // Loopback requests must never be sent through a proxy.
-        for (const auto* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
-            ::unsetenv (name);
-        ::setenv ("no_proxy", "*", 1);
+        LoopbackHttpServer::bypassProxies();
         prefs.deleteFile();
     }
 

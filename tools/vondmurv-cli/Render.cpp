@@ -268,9 +268,8 @@ juce::String applyCommandLineSet (VondMurvAudioProcessor& processor, const juce:
 
 juce::String loadCommandLineState (VondMurvAudioProcessor& processor, const juce::File& file)
 {
-    constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
     juce::MemoryBlock blob;
-    if (! file.existsAsFile() || file.getSize() > maxStateBytes || ! file.loadFileAsData (blob))
+    if (! readStateFile (file, blob))
         return "cannot read state file " + file.getFullPathName();
     VondTheme::registerColourRecall();   // colours a state carries reach the settings file
     if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))

@@ -32,6 +32,22 @@ void openUserPresets (VondMurvAudioProcessorEditor& editor)
     editor.presetLayer.setBrowserTab (PresetDialogLayer::BrowserTab::userTab);
 }
 void openPresetSave (VondMurvAudioProcessorEditor& editor) { editor.openPresetSaveDialog(); }
+void openSettingsTab (VondMurvAudioProcessorEditor& editor, int tab)
+{
+    editor.settingsLayer.showSettings();
+    editor.settingsLayer.content->showTopPage (tab);
+}
+void openUiSettings (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 2); }
+void openUpdates (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 3); }
+// The About page's quotations and slideshow order from fixed seeds, and the slideshow held at the
+// start of its phase, so two pictures of it are the same.
+void openAbout (VondMurvAudioProcessorEditor& editor)
+{
+    auto& about = editor.settingsLayer.content->aboutPage;
+    about.setSeeds (32, 7);
+    about.slideshow.clock = [] { return 0.0; };
+    openSettingsTab (editor, 4);
+}
 
 // The viewer over the window. The web view is a window of its own that a drawing never shows,
 // so an empty panel stands in for it; without an installed manual the viewer shows anyway rather
@@ -251,6 +267,9 @@ const std::vector<ScreenshotPage>& screenshotPages()
         { "presets", openPresets },
         { "presets:user", openUserPresets },
         { "presets:save", openPresetSave },
+        { "settings:ui", openUiSettings },
+        { "settings:updates", openUpdates },
+        { "about", openAbout },
         { "manual", openManual },
         { "transmission", openTransmission },
         { "sweep", openSweep },

@@ -2,32 +2,13 @@
 
 #include "processor/PluginProcessor.h"
 
-MurvHeaderKnob::MurvHeaderKnob (VondMurvAudioProcessor& p) : processor (p) {}
+MurvHeaderKnob::MurvHeaderKnob (VondMurvAudioProcessor& p) : MidiLearnSlider (p) {}
 
-MurvHeaderKnob::~MurvHeaderKnob()
-{
-    if (registered)
-    {
-        if (parameterIndex >= 0 && processor.currentMidiLearnParameter() == parameterIndex)
-            processor.cancelMidiLearn();
-        processor.removeMidiLearnClient (this);
-    }
-}
-
-void MurvHeaderKnob::bindMidiLearn (const juce::String& id)
-{
-    parameterId = id;
-    const auto found = processor.parameterIndexById.find (id);
-    parameterIndex = found != processor.parameterIndexById.end() ? found->second : -1;
-    if (! registered)
-    {
-        processor.addMidiLearnClient (this);
-        registered = true;
-    }
-}
+MurvHeaderKnob::~MurvHeaderKnob() = default;
 
 juce::String MurvHeaderKnob::learnItemText() const
 {
+    const int parameterIndex = getMidiLearnParameterIndex();
     if (parameterIndex < 0)
         return "MIDI Learn";
     if (processor.currentMidiLearnParameter() == parameterIndex)
@@ -47,7 +28,7 @@ juce::PopupMenu MurvHeaderKnob::createMenu() const
 {
     juce::PopupMenu menu;
     menu.addSectionHeader ("MURV");
-    menu.addItem (learnItem, learnItemText(), parameterIndex >= 0);
+    menu.addItem (learnItem, learnItemText(), getMidiLearnParameterIndex() >= 0);
     menu.addSeparator();
     menu.addItem (clearItem, "Clear all MURV assignments", onClearMurvAssignments != nullptr);
     return menu;
@@ -57,7 +38,8 @@ void MurvHeaderKnob::menuItemChosen (int result)
 {
     if (result == clearItem && onClearMurvAssignments)
         onClearMurvAssignments();
-    // The learn item reaches the editor's learn host once the editor is one.
+    if (result == learnItem)
+        requestMidiLearnFromHost (*this);
 }
 
 void MurvHeaderKnob::mouseDown (const juce::MouseEvent& e)
@@ -65,6 +47,7 @@ void MurvHeaderKnob::mouseDown (const juce::MouseEvent& e)
     rightPressActive = e.mods.isRightButtonDown();
     if (! rightPressActive)
     {
+        rightClickConsumed = false;
         juce::Slider::mouseDown (e);
         return;
     }
@@ -82,13 +65,13 @@ void MurvHeaderKnob::mouseDown (const juce::MouseEvent& e)
 
 void MurvHeaderKnob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! rightPressActive && isEnabled())
+    if (! rightPressActive && ! rightClickConsumed && isEnabled())
         juce::Slider::mouseDrag (e);
 }
 
 void MurvHeaderKnob::mouseUp (const juce::MouseEvent& e)
 {
-    if (std::exchange (rightPressActive, false))
+    if (std::exchange (rightPressActive, false) || std::exchange (rightClickConsumed, false))
         return;
     juce::Slider::mouseUp (e);
 }

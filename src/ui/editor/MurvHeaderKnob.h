@@ -4,7 +4,7 @@
 // menu for MIDI learn and for clearing every MURV row. The drag and release of a right press
 // never reach the knob. Message thread only.
 
-#include "midi/MidiLearnClient.h"
+#include "ui/midi/MidiLearnSlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +12,7 @@
 
 class VondMurvAudioProcessor;
 
-class MurvHeaderKnob : public juce::Slider, public MidiLearnClient
+class MurvHeaderKnob : public MidiLearnSlider
 {
 public:
     explicit MurvHeaderKnob (VondMurvAudioProcessor& processor);
@@ -20,12 +20,8 @@ public:
 
     std::function<void()> onClearMurvAssignments;
 
-    // Binds the knob to a parameter for MIDI learn and registers it with the processor.
-    void bindMidiLearn (const juce::String& parameterId);
-    const juce::String& getMidiLearnParameterId() const noexcept { return parameterId; }
-
-    int getMidiLearnParameterIndex() const override { return parameterIndex; }
-    void midiLearnVisualChanged() override { repaint(); }
+    // Binds the knob to a parameter for MIDI learn.
+    void bindMidiLearn (const juce::String& parameterId) { setMidiLearnParameter (parameterId); }
 
     enum MenuItem { learnItem = 1, clearItem = 2 };
 
@@ -42,9 +38,5 @@ public:
     juce::String getTooltip() override { return juce::SettableTooltipClient::getTooltip(); }
 
 private:
-    VondMurvAudioProcessor& processor;
-    juce::String parameterId;
-    int parameterIndex = -1;
-    bool registered = false;
     bool rightPressActive = false;
 };

@@ -111,7 +111,6 @@ VondMurvAudioProcessorEditor::VondMurvAudioProcessorEditor (VondMurvAudioProcess
     addChildComponent (midiNotice);
     transmissionOverlay.setName ("transmissionOverlay");
     addChildComponent (transmissionOverlay);
-    shownMidiMapVersion = (int) processor.midiCc.midiCcVersion.load (std::memory_order_acquire);
     presetLayer.setName ("presetLayer");
     settingsLayer.setName ("settingsLayer");
     manualViewer.setName ("manualViewer");
@@ -574,7 +573,74 @@ void VondMurvAudioProcessorEditor::uiSettingsChanged (bool coloursChanged)
 //==============================================================================
 void VondMurvAudioProcessorEditor::timerCallback()
 {
+    processor.updateService.maybeAutomaticCheck();
+    updateUpdateNotice();
+    if (isShowing())
+        processor.refreshModulationUiSnapshot();
+    processor.refreshModulationUiSnapshotIfStale();
+    updateMurvKnobModulation();
+    if (isShowing())
+    {
+        processor.pollMidiMovedControls();
+        pollHeaderMidiMoves();
+    }
     commitPendingWindowSize();
+    updateMidiLearnVisuals();
+    if (processor.limiterLocked.load() != limiterLockShown)
+        updateLimiterLockVisual();
+    if (rawIsOn (processor.apvts, "inputBypass") != inputBypassShown
+        || rawIsOn (processor.apvts, "outputBypass") != outputBypassShown)
+        updateGlobalBypassVisuals();
+}
+
+void VondMurvAudioProcessorEditor::midiLearnRequested (const juce::String& parameterId, juce::Component& source)
+{
+    midiLearn.midiLearnRequested (parameterId, source);
+}
+
+void VondMurvAudioProcessorEditor::updateUpdateNotice()
+{
+    const bool show = processor.updateService.shouldShowNotice();
+    if (show != updateNotice.isVisible())
+        updateNotice.setVisible (show);
+}
+
+void VondMurvAudioProcessorEditor::updateMurvKnobModulation()
+{
+    constexpr int murvDestination = VondEffects::murvDestinationId;
+    const bool active = processor.modulationUiSnapshot.modulated[(size_t) murvDestination];
+    float offset = 0.0f, depth = 0.0f;
+    if (active)
+    {
+        offset = processor.modulationEngine.offsetForDisplay (murvDestination);
+        processor.refreshModulationUiSnapshotIfStale();
+        depth = processor.modulationUiSnapshot.amountSum[(size_t) murvDestination];
+    }
+
+    if (active == murvModActiveShown && std::abs (offset - murvModOffsetShown) <= 0.0025f
+        && std::abs (depth - murvModDepthShown) <= 0.001f)
+        return;
+    murvModActiveShown = active;
+    murvModOffsetShown = offset;
+    murvModDepthShown = depth;
+    VondProperty::setModulationRing (murvKnob, active, offset, depth);
+}
+
+void VondMurvAudioProcessorEditor::pollHeaderMidiMoves()
+{
+    const std::pair<const char*, juce::Slider*> knobs[] { { "inputDb", &inputKnob }, { "limiterAmount", &limitKnob },
+                                                          { "outputDb", &outputKnob } };
+    juce::uint32* counts[] { &inputMovedCount, &limitMovedCount, &outputMovedCount };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto found = processor.parameterIndexById.find (knobs[i].first);
+        const auto count = (juce::uint32) (found != processor.parameterIndexById.end()
+                                               ? processor.midiCc.getMovedCount (found->second) : 0);
+        if (movedCountsPrimed && count != *counts[i])
+            MidiLearnSlider::markMidiMoved (*knobs[i].second);
+        *counts[i] = count;
+    }
+    movedCountsPrimed = true;
 }
 
 void VondMurvAudioProcessorEditor::commitPendingWindowSize()

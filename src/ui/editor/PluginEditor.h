@@ -4,7 +4,9 @@
 // builds them all at once, lays them out for one of three scaling modes, remembers the window
 // size and polls the processor from one 50 ms timer. Message thread only.
 
+#include "midi/MidiLearnClient.h"
 #include "ui/deepedit/DeepEditor.h"
+#include "ui/editor/EditorMidiLearn.h"
 #include "ui/editor/HeaderWidgets.h"
 #include "ui/editor/HyperspaceSweep.h"
 #include "ui/editor/ManualViewer.h"
@@ -30,6 +32,7 @@
 
 class VondMurvAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::DragAndDropContainer,
+                                     public MidiLearnHost,
                                      private VondTheme::Manager::Listener,
                                      private juce::Timer
 {
@@ -76,7 +79,15 @@ public:
 
     VondWindowSize::ScalingMode getActiveScalingMode() const noexcept { return activeScalingMode; }
 
+    // The one MIDI learn host: learnable controls find the editor among their parents.
+    void midiLearnRequested (const juce::String& parameterId, juce::Component& source) override;
+    void updateMidiLearnVisuals() { midiLearn.updateMidiLearnVisuals(); }
+    void showMidiLearnNotice (const juce::String& text, juce::Component* anchor) { midiLearn.showMidiLearnNotice (text, anchor); }
+
     // The timer's steps; the timer calls them in this order.
+    void updateUpdateNotice();
+    void updateMurvKnobModulation();
+    void pollHeaderMidiMoves();
     void commitPendingWindowSize();
 
 private:
@@ -138,8 +149,7 @@ public:
     int pendingWidth = 0, pendingHeight = 0, committedWidth = 0, committedHeight = 0;
     juce::uint32 lastResizeMs = 0;
     juce::Label midiNotice;
-    juce::Component::SafePointer<juce::Component> learnSourceComponent;
-    int shownArmedParameter = -1, learnRequestParameter = -1, shownMidiMapVersion = -1, noticeSerial = -1;
+    EditorMidiLearn midiLearn { processor, root, midiNotice };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VondMurvAudioProcessorEditor)

@@ -1,24 +1,86 @@
 #pragma once
 
-// The settings window, shown as a modal layer over the editor. For now a layer naming it.
-// Message thread only.
+// The settings window: a veil over the whole editor with the settings panel in its centre. The
+// panel holds the title, five tabs with HELP, the profile sub-tabs with their command row, CLOSE,
+// and one page per tab, all built once with the editor and only shown and hidden afterwards.
+// The window closes only through CLOSE; no key closes it and a click on the veil does nothing.
+// Message thread.
 
-#include "ui/common/PlaceholderLayer.h"
+#include "ui/settings/AboutPage.h"
+#include "ui/settings/UiSettingsPage.h"
+#include "ui/settings/UpdatesPage.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
 #include <functional>
+#include <memory>
 
 class VondMurvAudioProcessor;
 
-class RandomisationSettingsLayer : public PlaceholderLayer
+class VondMurvRandomisationSettingsContent : public juce::Component
+{
+public:
+    explicit VondMurvRandomisationSettingsContent (VondMurvAudioProcessor& processor);
+    ~VondMurvRandomisationSettingsContent() override;
+
+    // Selects a top page (clamped to 0..4), sets the tab highlights and refreshes that page.
+    void showTopPage (int index);
+    // Re-reads every profile slider from the profile.
+    void refreshAll();
+    // The MIDI page's toggles and rows from the processor.
+    void refreshMidiPage();
+
+    void resized() override;
+
+    std::function<void()> onClose;
+    VondMurvAudioProcessor& processor;
+    juce::Label titleLabel;
+    std::array<juce::TextButton, 5> topTabs;
+    juce::TextButton helpButton { "HELP" };
+    std::function<void()> onOpenManual;
+    std::array<juce::TextButton, 4> subTabs;
+    juce::TextButton saveButton { "SAVE SETTINGS" }, loadButton { "LOAD SETTINGS" }, defaultsButton { "DEFAULTS" },
+        closeButton { "CLOSE" };
+    juce::ComboBox randomisationPresetCombo;
+    // The four profile pages, the MIDI page and the profile browser hold their places here
+    // until their own components exist.
+    juce::Component mainProfilePage, lfosProfilePage, matrixProfilePage, effectsProfilePage;
+    AboutPage aboutPage;
+    juce::Component midiPage;
+    UiSettingsPage uiPage;
+    VondMurvUpdatesPage updatesPage;
+    juce::Component profileDialog;
+    int currentTopPage = 0;
+    int currentSubPage = 0;
+
+private:
+    std::array<juce::Component*, 4> profilePages();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VondMurvRandomisationSettingsContent)
+};
+
+class RandomisationSettingsLayer : public juce::Component
 {
 public:
     explicit RandomisationSettingsLayer (VondMurvAudioProcessor& processor);
+    ~RandomisationSettingsLayer() override;
 
-    // Called by the settings window's HELP button; the editor opens the manual.
-    std::function<void()> onOpenManual;
-
+    // Refreshes the profile sliders, the About page and the MIDI rows, then shows the window on
+    // the tab it was closed on.
     void showSettings();
 
-private:
-    [[maybe_unused]] VondMurvAudioProcessor& processor;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // The panel for a layer of that size: clamped to 760 x 620 .. 1180 x 900 and centred, so a
+    // small layer is overhung equally on every side.
+    static juce::Rectangle<int> panelFor (int width, int height);
+
+    std::function<void()> onOpenManual;
+    VondMurvAudioProcessor& processor;
+    std::unique_ptr<VondMurvRandomisationSettingsContent> content;
+    juce::Rectangle<int> panelBounds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RandomisationSettingsLayer)
 };

@@ -42,6 +42,16 @@ inline const juce::Identifier buttonStyle { "vondButtonStyle" };
 inline const juce::Identifier miniMurv { "miniMurv" };
 inline const juce::Identifier tranceAutoMode { "vondTranceAutoMode" };
 inline const juce::Identifier centredIcon { "vondCentredIcon" };
+
+// Writes the three modulation-ring properties the look-and-feel draws on a slider, and repaints.
+inline void setModulationRing (juce::Component& slider, bool active, float offset, float depth)
+{
+    auto& properties = slider.getProperties();
+    properties.set (modActive, active);
+    properties.set (modOffset, (double) offset);
+    properties.set (modDepth, (double) depth);
+    slider.repaint();
+}
 } // namespace VondProperty
 
 class VondLookAndFeel : public juce::LookAndFeel_V4

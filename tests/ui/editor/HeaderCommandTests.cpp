@@ -24,9 +24,11 @@ float plain (VondMurvAudioProcessor& p, juce::StringRef id)
     return VondEdits::plainOf (&parameter (p, id));
 }
 
-// A user edit made before a command: written as a gesture and recorded, then the history cleared.
+// Where a command starts: the edits made so far recorded, then the history cleared and no reset
+// pending.
 void startFromHere (VondMurvAudioProcessor& p)
 {
+    p.panicRequested = false;
     p.apvts.copyState();
     p.undoManager.clearUndoHistory();
     p.undoManager.beginNewTransaction();
@@ -117,7 +119,6 @@ TEST (HeaderCommands, InitRestoresEverythingAsOneStepAndUndoRightAfterTakesItAll
     const auto movedValue = parameter (p, moved).getValue();
     p.limiterLocked = true;
     p.soloSlot = 3;
-    p.panicRequested = false;
     startFromHere (p);
 
     editor.initButton.onClick();
@@ -154,7 +155,6 @@ TEST (HeaderCommands, InitOfADefaultStateAddsNoStepButStillAsksForAReset)
     EditorRig rig;
     auto& editor = rig.open();
     auto& p = *rig.processor;
-    p.panicRequested = false;
     startFromHere (p);
 
     editor.initButton.onClick();
@@ -235,7 +235,6 @@ TEST (HeaderCommands, PanicAsksForAResetAndNothingElseWhileItsRightClickOnlySwee
     EditorRig rig;
     auto& editor = rig.open();
     auto& p = *rig.processor;
-    p.panicRequested = false;
     startFromHere (p);
     juce::MemoryBlock before;
     p.writeState (before);

@@ -1,12 +1,13 @@
 #include "ui/editor/EditorRig.h"
 #include "ui/editor/ManualViewer.h"
 #include "ui/UiTestSupport.h"
+#include "support/StubOpener.h"
 #include "update/UpdateService.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
+using VondTest::StubOpener;
 using VondUiTest::EditorRig;
 
 namespace
@@ -17,38 +18,6 @@ struct Scratch
     Scratch() { folder.deleteRecursively(); folder.createDirectory(); }
     ~Scratch() { folder.deleteRecursively(); }
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vond-manual-tests");
-};
-
-// xdg-open replaced by a script first on PATH that records its arguments, one per line, and a
-// program "vondmarker" that leaves a marker file when anything runs it.
-struct StubOpener
-{
-    StubOpener()
-    {
-        bin.createDirectory();
-        const auto stub = bin.getChildFile ("xdg-open");
-        stub.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.getFullPathName() + ".part'\n"
-                              "mv '" + record.getFullPathName() + ".part' '" + record.getFullPathName() + "'\n",
-                              false, false, "\n");
-        stub.setExecutePermission (true);
-        const auto markerProgram = bin.getChildFile ("vondmarker");
-        markerProgram.replaceWithText ("#!/bin/sh\ntouch '" + marker.getFullPathName() + "'\n", false, false, "\n");
-        markerProgram.setExecutePermission (true);
-        ::setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-    }
-    ~StubOpener() { ::setenv ("PATH", oldPath.toRawUTF8(), 1); }
-
-    juce::StringArray arguments (int timeoutMs = 5000) const
-    {
-        VondUiTest::pumpUntil ([this] { return record.existsAsFile(); }, timeoutMs);
-        return juce::StringArray::fromLines (record.loadFileAsString().trimEnd());
-    }
-
-    Scratch scratch;
-    const juce::String oldPath { std::getenv ("PATH") };
-    const juce::File bin = scratch.folder.getChildFile ("bin");
-    const juce::File record = scratch.folder.getChildFile ("arguments.txt");
-    const juce::File marker = scratch.folder.getChildFile ("marker");
 };
 
 juce::File writeManual (const juce::File& folder)
@@ -145,7 +114,7 @@ TEST (ManualViewer, WithoutAManualTheDesktopGetsTheHomePageAndTheViewerStaysHidd
 TEST (ManualViewer, CoversTheEditorAndCloseFreesTheWebViewThatReopeningBuildsAgain)
 {
     const StubOpener stub;
-    const auto manual = writeManual (stub.scratch.folder.getChildFile ("Resources"));
+    const auto manual = writeManual (stub.folder.getChildFile ("Resources"));
     EditorRig rig;
     auto& editor = rig.open();
     auto& viewer = editor.manualViewer;
@@ -181,7 +150,7 @@ TEST (ManualViewer, OpenInBrowserHandsOverOneAddressThatNoShellOrLauncherRuns)
 {
     const StubOpener stub;
     // An executable manual in a folder whose name would run a program in a shell.
-    const auto folder = stub.scratch.folder.getChildFile ("$(vondmarker)").getChildFile ("Resources");
+    const auto folder = stub.folder.getChildFile ("$(vondmarker)").getChildFile ("Resources");
     const auto manual = writeManual (folder);
     manual.replaceWithText ("#!/bin/sh\nvondmarker\n", false, false, "\n");
     manual.setExecutePermission (true);
