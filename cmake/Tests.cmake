@@ -93,3 +93,8 @@ add_test(NAME cli.factory_bank_is_current
 file(GLOB VOND_UI_FIXTURES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/ui/fixtures/*")
 juce_add_binary_data(vond_ui_fixtures HEADER_NAME UiFixtures.h NAMESPACE VondUiFixtures SOURCES ${VOND_UI_FIXTURES})
 target_link_libraries(vondmurv-ui-tests PRIVATE vond_ui_fixtures)
+
+# The interface tests check the manual the application's post-build step installs.
+add_dependencies(vondmurv-ui-tests VondMurv_Standalone)
+target_compile_definitions(vondmurv-ui-tests PRIVATE
+    VOND_STANDALONE_EXECUTABLE="$<TARGET_FILE:VondMurv_Standalone>")
