@@ -5,6 +5,7 @@
 
 #include "processor/GuardedWrite.h"
 #include "processor/PluginProcessor.h"
+#include "ui/common/DelayedCall.h"
 #include "ui/editor/PluginEditor.h"
 
 #include "parameters/ParameterIds.h"
@@ -106,7 +107,7 @@ void VondMurvAudioProcessorEditor::redoStep()
     // The redo arrow flashes, also with nothing to redo.
     undoButton->setToggleState (true, juce::dontSendNotification);
     juce::Component::SafePointer<juce::Component> flashed (undoButton.get());
-    juce::Timer::callAfterDelay (180, [flashed]
+    VondUi::callAfterDelay (180, [flashed]
     {
         if (auto* button = dynamic_cast<juce::Button*> (flashed.getComponent()))
             button->setToggleState (false, juce::dontSendNotification);

@@ -2,6 +2,7 @@
 
 #include "files/UserFolders.h"
 #include "processor/PluginProcessor.h"
+#include "ui/common/DelayedCall.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/theme/ColourModel.h"
 
@@ -502,8 +503,8 @@ void VondMurvAudioProcessorEditor::applyStartupSize()
             safeThis->setSize (chosen.x, chosen.y);
     };
     juce::MessageManager::callAsync (reapply);
-    juce::Timer::callAfterDelay (90, reapply);
-    juce::Timer::callAfterDelay (300, reapply);
+    VondUi::callAfterDelay (90, reapply);
+    VondUi::callAfterDelay (300, reapply);
 }
 
 void VondMurvAudioProcessorEditor::resized()
