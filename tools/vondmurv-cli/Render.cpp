@@ -7,6 +7,7 @@
 #include "CliFiles.h"
 
 #include "parameters/SlotIds.h"
+#include "processor/OfflinePlayHead.h"
 #include "processor/PluginProcessor.h"
 #include "ui/theme/ColourRecallApply.h"
 #include "xml/Fields.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -25,6 +27,9 @@ struct RenderOptions
     std::vector<std::pair<juce::String, juce::String>> sets;
     double rate = 0.0;
     int block = 512;
+    // A test play head: the transport plays from sample 0 (--play) at this tempo (--tempo).
+    bool play = false;
+    double tempo = 0.0;
 };
 
 constexpr double maxSampleRate = 768000.0;
@@ -49,6 +54,8 @@ RenderOptions parseOptions (const std::vector<juce::String>& args)
         else if (flag == "--set")    o.sets.push_back (VondCli::splitAssignment (value()));
         else if (flag == "--rate")   o.rate = VondCli::numberArgument ("--rate (a sample rate in Hz)", value(), 1.0, maxSampleRate);
         else if (flag == "--block")  o.block = VondCli::integerArgument ("--block", value(), 1, 65536);
+        else if (flag == "--play")   o.play = true;
+        else if (flag == "--tempo")  o.tempo = VondCli::numberArgument ("--tempo (a tempo in BPM from 1 to 999)", value(), 1.0, 999.0);
         else
             fail ("unknown option '" + flag + "'");
     }
@@ -201,6 +208,12 @@ int runRender (const RenderOptions& options)
         stream.release(); // the writer owns the stream now and closes it when it is deleted
 
         const int block = options.block;
+        std::optional<OfflinePlayHead> playHead;
+        if (options.play || options.tempo > 0.0)
+        {
+            playHead.emplace (rate, options.tempo > 0.0 ? options.tempo : 120.0, options.play);
+            processor.setPlayHead (&*playHead);
+        }
         processor.setPlayConfigDetails (2, 2, rate, block);
         processor.prepareToPlay (rate, block);
 
@@ -238,6 +251,8 @@ int runRender (const RenderOptions& options)
             }
 
             processor.processBlock (buffer, midi);
+            if (playHead)
+                playHead->samples += n;
             written = writer->writeFromAudioSampleBuffer (buffer, 0, n);
 
             silentRun = inTail && blockIsSilent (buffer, n) ? silentRun + n : 0;
@@ -245,6 +260,7 @@ int runRender (const RenderOptions& options)
         }
 
         processor.releaseResources();
+        processor.setPlayHead (nullptr);
         writer.reset();
         return written;
     });

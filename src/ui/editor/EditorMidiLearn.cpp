@@ -1,6 +1,7 @@
 #include "ui/editor/EditorMidiLearn.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/common/DelayedCall.h"
 
 namespace
 {
@@ -163,7 +164,7 @@ void EditorMidiLearn::showMidiLearnNotice (const juce::String& text, juce::Compo
     notice.setVisible (true);
 
     const int serial = ++noticeSerial;
-    juce::Timer::callAfterDelay (noticeHideMs, [self = juce::WeakReference<EditorMidiLearn> (this), serial]
+    VondUi::callAfterDelay (noticeHideMs, [self = juce::WeakReference<EditorMidiLearn> (this), serial]
     {
         if (auto* flow = self.get())
             if (flow->noticeSerial == serial && flow->processor.currentMidiLearnParameter() < 0)

@@ -2,6 +2,7 @@
 
 #include "files/UserFolders.h"
 #include "processor/PluginProcessor.h"
+#include "ui/common/DelayedCall.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/theme/ColourModel.h"
 
@@ -280,6 +281,7 @@ void VondMurvAudioProcessorEditor::installCallbacks()
 {
     logoArea.onLeftClick = [this] { settingsLayer.showSettings(); };
     logoArea.onRightClick = [this] { settingsLayer.showSettings(); };
+    logoArea.onHotSpotClick = [this] { transmissionOverlay.showTransmission(); };
 
     updateNotice.onClick = [this] { processor.updateService.openDownloadPage(); };
     hueSweep.onFrame = [this] { theme->broadcastThemeRefresh(); };
@@ -289,6 +291,24 @@ void VondMurvAudioProcessorEditor::installCallbacks()
     matrixButton.onClick = [this] { showPage (2); };
     saveButton.onClick = [this] { openPresetSaveDialog(); };
     loadButton.onClick = [this] { openPresetBrowser(); };
+
+    using Command = VondMurvAudioProcessor::RandomiseCommand;
+    inputKnob.onRightClick = [this] { toggleGlobalBypass (false); };
+    outputKnob.onRightClick = [this] { toggleGlobalBypass (true); };
+    limitKnob.onRightClick = [this] { toggleLimiterLock(); };
+    murvKnob.onClearMurvAssignments = [this] { clearMurvAssignments(); };
+    lfoButton.onRightClick = [this] { randomiseModulationSources(); };
+    matrixButton.onRightClick = [this] { randomiseMatrix(); };
+    initButton.onClick = [this] { initAll(); };
+    initButton.onRightClick = [this] { initSelectedSlot(); };
+    undoButton->onClick = [this] { undoStep(); };
+    undoButton->onRightClick = [this] { redoStep(); };
+    randomOrderButton->onClick = [this] { runRandomise (Command::order); };
+    randomParamButton->onClick = [this] { runRandomise (Command::parameters); };
+    randomAllButton->onClick = [this] { runRandomise (Command::all); };
+    randomAllButton->onRightClick = [this] { runRandomise (Command::structuralAll); };
+    panicButton.onClick = [this] { requestPanic(); };
+    panicButton.onRightClick = [this] { hueSweep.start(); };
 
     helpButton->onClick = [this] { setHelpTooltipsEnabled (helpButton->getToggleState()); };
     helpButton->onRightClick = [this] { manualViewer.open(); };
@@ -483,8 +503,8 @@ void VondMurvAudioProcessorEditor::applyStartupSize()
             safeThis->setSize (chosen.x, chosen.y);
     };
     juce::MessageManager::callAsync (reapply);
-    juce::Timer::callAfterDelay (90, reapply);
-    juce::Timer::callAfterDelay (300, reapply);
+    VondUi::callAfterDelay (90, reapply);
+    VondUi::callAfterDelay (300, reapply);
 }
 
 void VondMurvAudioProcessorEditor::resized()
