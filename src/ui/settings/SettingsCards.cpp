@@ -24,4 +24,24 @@ void draw (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour designCo
     fill (g, area, designColour, corner);
     outline (g, area, corner, alpha, thickness);
 }
+
+void paintFileRow (juce::Graphics& g, const std::vector<juce::File>& files, int row, int width, int height, bool selected)
+{
+    if (! juce::isPositiveAndBelow (row, (int) files.size()))
+        return;
+    if (selected)
+    {
+        g.setColour (VondTheme::themed (juce::Colour (0xff4f3b93), VondTheme::classify));
+        g.fillRoundedRectangle (2.0f, 2.0f, (float) width - 4.0f, (float) height - 4.0f, 5.0f);
+        g.setColour (juce::Colours::white);
+    }
+    else
+    {
+        if (row % 2 == 1)
+            g.fillAll (juce::Colour (0x09ffffff));
+        g.setColour (juce::Colour (0xd6ffffff));
+    }
+    g.setFont (juce::Font (12.5f, selected ? juce::Font::bold : juce::Font::plain));
+    g.drawText (files[(size_t) row].getFileNameWithoutExtension(), 12, 0, width - 24, height, juce::Justification::centredLeft, true);
+}
 } // namespace VondSettingsCards
