@@ -71,7 +71,10 @@ TEST_F (MidiMapDialogTest, SavesTheAssignedSlotsUnderACleanName)
     EXPECT_TRUE (dialog.isVisible());
     EXPECT_EQ (dialog.primaryButton.getButtonText(), "OVERWRITE");
     EXPECT_EQ (dialog.statusLabel.getText(), "CONFIRM OVERWRITE:  take1");
+    dialog.nameEditor.setText ("take", true);
+    VondUiTest::pump (15);
     dialog.nameEditor.setText ("take1", true);
+    VondUiTest::pump (15);
     EXPECT_EQ (dialog.primaryButton.getButtonText(), "SAVE");
     dialog.saveNamedMap();
     EXPECT_TRUE (dialog.overwritePending);
@@ -123,6 +126,7 @@ TEST_F (MidiMapDialogTest, LoadsAMapAsOneUndoStepAndRefusesWhatIsNoMap)
     EXPECT_EQ (page.statusLabel.getText(), "LOADED MIDI MAP:  Good 10  (Undo restores the previous map)");
     EXPECT_EQ (page.countLabel.getText(), "1 OF 32 SLOTS ASSIGNED");
     processor.undoManager.undo();
+    processor.syncMidiCcMappingsFromState();
     EXPECT_EQ (processor.midiCc.midiCcAssignedCount.load(), 0);
 
     folder.getChildFile ("Good 10.vmmidimap").deleteFile();

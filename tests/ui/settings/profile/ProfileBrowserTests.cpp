@@ -78,14 +78,20 @@ TEST_F (ProfileBrowserTest, SaveNamesTheFileInsideTheFolderAndConfirmsAnOverwrit
     EXPECT_TRUE (folder.getChildFile (juce::String::repeatedString ("x", 96) + ".vmsettings").existsAsFile());
 
     // Overwrite: armed by the first save, disarmed by an edit, written by the second save.
+    dialog.openForSave();
+    dialog.nameEditor.setText ("a_b_", false);
+    dialog.saveNamedSettings();
     processor.randomProfile.allAmount[3] = 0.25f;
     dialog.openForSave();
     dialog.nameEditor.setText ("a_b_", true);
+    VondUiTest::pump (15);
     dialog.saveNamedSettings();
     EXPECT_EQ (dialog.actionButton.getButtonText(), "OVERWRITE");
     EXPECT_EQ (dialog.statusLabel.getText(), "CONFIRM OVERWRITE:  a_b_");
-    dialog.nameEditor.insertTextAtCaret ("x");
+    dialog.nameEditor.setText ("a_b_x", true);
+    VondUiTest::pump (15);
     dialog.nameEditor.setText ("a_b_", true);
+    VondUiTest::pump (15);
     EXPECT_EQ (dialog.actionButton.getButtonText(), "SAVE");
     EXPECT_FALSE (dialog.overwriteArmed);
     dialog.saveNamedSettings();
@@ -142,7 +148,7 @@ TEST_F (ProfileBrowserTest, BrowseListsAuditionsAndCancelRestores)
     }
     EXPECT_EQ (dialog.statusLabel.getText(), "AUDITIONING:  b 2");
     EXPECT_EQ (content.randomisationPresetCombo.getSelectedId(), 0);
-    EXPECT_DOUBLE_EQ (content.mainProfilePage.sections[1]->rows[0]->slider.getValue(), (double) 0.2f);
+    EXPECT_NEAR (content.mainProfilePage.sections[1]->rows[0]->slider.getValue(), 0.2, 1e-6);
 
     // Foreign and unreadable files keep the previous audition and its status.
     for (const int row : { 3, 4 })

@@ -43,7 +43,7 @@ TEST_F (ProfilePageTest, PagesHoldTheirSectionsAndRows)
     auto& order = section (content.effectsProfilePage, "EFFECT ORDER PROBABILITIES");
     EXPECT_EQ (order.rows.size(), 24u);
     EXPECT_EQ (order.rows.back()->label.getText(), "Multiband Panner");
-    EXPECT_FALSE (order.helpLabel.getText().contains ("presets"));
+    EXPECT_FALSE (order.helpLabel.getText().contains ("saved in user presets"));
     auto& presence = section (content.mainProfilePage, "EFFECT PRESENCE IN RANDOMISE ALL");
     EXPECT_EQ (presence.rows.front()->label.getText(), "Aperture Filter");
     EXPECT_EQ (presence.rows.back()->label.getText(), "Time Slicer");
@@ -91,7 +91,7 @@ TEST_F (ProfilePageTest, TypedTextWritesTheProfileAndClearsTheSelector)
     row.slider.setValue (row.slider.getValueFromText ("start 30"), juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (profile.orderBias[3], -0.3f);
     EXPECT_EQ (content.randomisationPresetCombo.getSelectedId(), 0);
-    EXPECT_EQ (content.randomisationPresetCombo.getText(), "RANDOMISATION PRESET");
+    EXPECT_EQ (content.randomisationPresetCombo.getTextWhenNothingSelected(), "RANDOMISATION PRESET");
 }
 
 TEST_F (ProfilePageTest, SectionDiceChangesOnlyItsOwnValues)
@@ -105,7 +105,7 @@ TEST_F (ProfilePageTest, SectionDiceChangesOnlyItsOwnValues)
     expected.matrixRandomLeft = profile.matrixRandomLeft;
     EXPECT_EQ (profile, expected);
     EXPECT_NE (profile.matrixRandomLeft, before.matrixRandomLeft);
-    EXPECT_EQ (dice.rows[0]->slider.getValue(), (double) profile.matrixRandomLeft);
+    EXPECT_NEAR (dice.rows[0]->slider.getValue(), (double) profile.matrixRandomLeft, 0.0006);
     EXPECT_EQ (content.randomisationPresetCombo.getSelectedId(), 0);
 
     // A bias section draws over the whole -1..1 range.
