@@ -1,14 +1,18 @@
 // Every effect type through the factory, and the whole ten-slot chain, at 48 kHz in 256-sample
-// stereo blocks. Each type runs at its defaults with mix 1 and at its registered busy setting.
-// Targets (kept here, never in the tests): under 1 us per stereo frame per type at its busy
-// setting (3 us for the pitch and spectral types), ten busy slots at 20x real time or better.
-// The silent-tail row (denormalTailBenchmark) runs with flush-to-zero and denormals-are-zero off:
-// target, per type, a silent block while the tail decays costs at most 2x a block of noise
+// stereo blocks. Each type runs at its defaults with mix 1, at its registered busy setting, and at
+// its busy setting with the transport playing at 120 BPM (the tempo-driven paths of TRANCE GATE
+// and BEAT REPEATER run only then). Rows are named by type: "effect/PITCH SHIFTER/busy".
+// Targets (kept here, never in the tests): each type's busy row at most 4x the row of its
+// nearest framework processor in the same run (ReferenceBench.cpp; the table printed at the end),
+// the whole block callback with ten busy slots at 20x real time or better (ProcessorBench.cpp).
+// The silent-tail rows ("effect/TYPE/silent tail") run with flush-to-zero and denormals-are-zero
+// off: target, per type, a silent block while the tail decays costs at most 2x a block of noise
 // (counter silent_vs_noise <= 2).
+
+#include "BenchSupport.h"
 
 #include "dsp/EffectChain.h"
 #include "parameters/SlotIds.h"
-#include "support/DspHelpers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,40 +26,10 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-constexpr int sourceBlocks = 64;   // the input cycles through this much noise
+using namespace VondBench;
 
-bool hasMix (VondEffects::Type type)
+void effectBenchmark (benchmark::State& state, VondEffects::Type type, bool busy, bool playing)
 {
-    for (const auto& spec : VondEffects::specsFor (type))
-        if (std::strcmp (spec.id, "mix") == 0)
-            return true;
-    return false;
-}
-
-std::vector<std::pair<std::string, float>> settingFor (VondEffects::Type type, bool busy)
-{
-    std::vector<std::pair<std::string, float>> values;
-    if (busy)
-        if (const auto* setting = VondTest::busySettingFor (type))
-            values = setting->values;
-    if (hasMix (type))
-        values.emplace_back ("mix", 1.0f);
-    return values;
-}
-
-void reportPerFrame (benchmark::State& state)
-{
-    const double frames = (double) state.iterations() * blockSize;
-    // Seconds per stereo frame, printed with its SI prefix (e.g. "236n" for 236 ns).
-    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void effectBenchmark (benchmark::State& state)
-{
-    const auto type = VondEffects::clampType ((int) state.range (0));
-    const bool busy = state.range (1) != 0;
     if (busy && VondTest::busySettingFor (type) == nullptr)
     {
         state.SkipWithError ("no busy setting registered yet");
@@ -63,33 +37,10 @@ void effectBenchmark (benchmark::State& state)
         return;
     }
 
-    VondTest::EffectHarness harness (type, sampleRate, blockSize);
-    harness.set (settingFor (type, busy));
-    const auto source = VondTest::makeNoise (blockSize * sourceBlocks);
-    juce::AudioBuffer<float> block (2, blockSize);
-
-    int position = 0;
-    for (auto _ : state)
-    {
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, source, c, position * blockSize, blockSize);
-        harness.processBlock (block);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-        position = (position + 1) % sourceBlocks;
-    }
-
-    state.SetLabel (std::string (VondEffects::typeName (type)) + (busy ? " busy" : " defaults"));
+    Runner runner (type, busy, playing);
+    runNoiseBlocks (state, [&] (juce::AudioBuffer<float>& block) { runner.processBlock (block); });
     reportPerFrame (state);
 }
-
-void registerEffects (benchmark::internal::Benchmark* b)
-{
-    for (int type = 0; type < VondEffects::numTypes; ++type)
-        for (int busy = 0; busy < 2; ++busy)
-            b->Args ({ type, busy });
-}
-
-BENCHMARK (effectBenchmark)->Apply (registerEffects)->ArgNames ({ "type", "busy" })->Unit (benchmark::kMicrosecond);
 
 // The cost of silence while a tail decays, with the processor's ScopedNoDenormals not in effect:
 // flush-to-zero and denormals-are-zero are cleared in MXCSR for the whole run, so a state that
@@ -121,7 +72,7 @@ private:
     unsigned int saved = 0;
 };
 
-void denormalTailBenchmark (benchmark::State& state)
+void denormalTailBenchmark (benchmark::State& state, VondEffects::Type type)
 {
     using Clock = std::chrono::steady_clock;
     constexpr int noiseBlocks = (int) sampleRate / blockSize;           // one second
@@ -130,11 +81,10 @@ void denormalTailBenchmark (benchmark::State& state)
     constexpr int window = 32;
 
     const ScopedDenormalsOff denormalsOff;
-    const auto type = VondEffects::clampType ((int) state.range (0));
     const bool busy = VondTest::busySettingFor (type) != nullptr;
 
-    VondTest::EffectHarness harness (type, sampleRate, blockSize);
-    harness.set (settingFor (type, busy));
+    Runner runner (type, busy, false);
+    auto& harness = runner.harness;
     const auto source = VondTest::makeNoise (blockSize * sourceBlocks);
     juce::AudioBuffer<float> block (2, blockSize);
 
@@ -207,21 +157,13 @@ void denormalTailBenchmark (benchmark::State& state)
     }
     const double noiseMean = noiseCount > 0 ? noiseSeconds / (double) noiseCount : 0.0;
 
-    state.SetLabel (std::string (VondEffects::typeName (type)) + (busy ? " busy" : " defaults"));
+    state.SetLabel (busy ? "busy" : "defaults");
     state.counters["noise_us"] = noiseMean * 1.0e6;
     state.counters["silent_us"] = silentWorst * 1.0e6;
     state.counters["silent_mean_us"] = silentMean * 1.0e6;
     state.counters["silent_vs_noise"] = noiseMean > 0.0 ? silentWorst / noiseMean : 0.0;
     state.counters["tail_s"] = tailBlocks * blockSize / sampleRate;
 }
-
-void registerTypes (benchmark::internal::Benchmark* b)
-{
-    for (int type = 0; type < VondEffects::numTypes; ++type)
-        b->Arg (type);
-}
-
-BENCHMARK (denormalTailBenchmark)->Apply (registerTypes)->ArgName ("type")->Iterations (3)->Unit (benchmark::kMillisecond);
 
 // Ten slots of different types, each at its busy setting, in the identity order.
 void chainBenchmark (benchmark::State& state)
@@ -242,18 +184,10 @@ void chainBenchmark (benchmark::State& state)
     }
     chain.prepare (sampleRate, blockSize);
 
-    const auto source = VondTest::makeNoise (blockSize * sourceBlocks);
-    juce::AudioBuffer<float> block (2, blockSize);
-    int position = 0;
-    for (auto _ : state)
-    {
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, source, c, position * blockSize, blockSize);
+    runNoiseBlocks (state, [&] (juce::AudioBuffer<float>& block) {
         for (const int slot : chain.getOrder())
             chain.processSlot (slot, block, processor.tree, engine, 120.0, false, false, true, false, std::nullopt);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-        position = (position + 1) % sourceBlocks;
-    }
+    });
 
     const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
     // Seconds of audio per second of processing: the real-time factor (printed as "x/s").
@@ -261,5 +195,24 @@ void chainBenchmark (benchmark::State& state)
     reportPerFrame (state);
 }
 
-BENCHMARK (chainBenchmark)->Unit (benchmark::kMillisecond);
+
+const bool registered = []
+{
+    for (int t = 0; t < VondEffects::numTypes; ++t)
+    {
+        const auto type = VondEffects::clampType (t);
+        for (const auto [busy, playing] : { std::pair { false, false }, std::pair { true, false }, std::pair { true, true } })
+            benchmark::RegisterBenchmark (effectRowName (type, busy, playing).c_str(), effectBenchmark, type, busy, playing)
+                ->Unit (benchmark::kMicrosecond);
+    }
+    for (int t = 0; t < VondEffects::numTypes; ++t)
+    {
+        const auto type = VondEffects::clampType (t);
+        benchmark::RegisterBenchmark ((std::string ("effect/") + VondEffects::typeName (type) + "/silent tail").c_str(),
+                                      denormalTailBenchmark, type)
+            ->Iterations (3)->Unit (benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark ("chain/ten busy slots", chainBenchmark)->Unit (benchmark::kMillisecond);
+    return true;
+}();
 } // namespace

@@ -58,5 +58,9 @@ void BM_ModulationEngine_Block256_All32Rows (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations());
 }
-BENCHMARK (BM_ModulationEngine_Block256_All32Rows)->Unit (benchmark::kMicrosecond);
+const bool registered = []
+{
+    benchmark::RegisterBenchmark ("modulation/block 256, 32 rows", BM_ModulationEngine_Block256_All32Rows)->Unit (benchmark::kMicrosecond);
+    return true;
+}();
 } // namespace

@@ -66,5 +66,10 @@ void processorBenchmark (benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK (processorBenchmark)->Unit (benchmark::kMillisecond);
+// Target: realtime_factor 20 or more.
+const bool registered = []
+{
+    benchmark::RegisterBenchmark ("processor/ten busy slots, 32 rows", processorBenchmark)->Unit (benchmark::kMillisecond);
+    return true;
+}();
 } // namespace

@@ -1,13 +1,17 @@
 # JUCE from the system's juce-modules-source package. Debian's JUCE ships without the bundled
-# codecs, so the system libraries are linked instead. All JUCE modules are compiled exactly once,
-# into vond_juce; the application, the tests, the benchmarks and the tools link that library.
+# codecs, so the system libraries are linked instead. FFTW (single precision) is among them: the
+# phase vocoder calls it directly, with plans that never allocate while they run. The
+# framework's FFT is left on its own fallback engine, since its FFTW engine plans in place and
+# some in-place plans allocate buffers on every run, which the audio thread must not do. All JUCE
+# modules are compiled exactly once, into vond_juce; the application, the tests, the benchmarks
+# and the tools link that library.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(VOND_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     flac ogg vorbis vorbisenc vorbisfile libpng libjpeg zlib
-    gtk+-3.0 webkit2gtk-4.0 libcurl alsa jack freetype2 fontconfig)
+    gtk+-3.0 webkit2gtk-4.0 libcurl alsa jack freetype2 fontconfig fftw3f)
 
 add_library(vond_juce STATIC)
 

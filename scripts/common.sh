@@ -9,7 +9,7 @@ VOND_PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libflac-dev libogg-dev libvorbis-dev libpng-dev libjpeg-dev zlib1g-dev
-    libgtk-3-dev libwebkit2gtk-4.0-dev libcurl4-openssl-dev
+    libgtk-3-dev libwebkit2gtk-4.0-dev libcurl4-openssl-dev libfftw3-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     xvfb xauth jackd2 xdotool
 )

@@ -39,16 +39,25 @@ bool approximatelyEqual (float a, float b) noexcept
 }
 
 // x * 0 is 0 for every finite x and NaN for NaN and infinities, so one sum answers for a block.
+// Eight partial sums, which the compiler keeps in one vector register, instead of one serial sum.
 bool channelsFinite (const juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
-    float probe = 0.0f;
+    constexpr int lanes = 8;
+    float probe[lanes] {};
     for (int c = 0; c < channels; ++c)
     {
         const float* data = buffer.getReadPointer (c);
-        for (int i = 0; i < numSamples; ++i)
-            probe += data[i] * 0.0f;
+        int i = 0;
+        for (; i + lanes <= numSamples; i += lanes)
+            for (int j = 0; j < lanes; ++j)
+                probe[j] += data[i + j] * 0.0f;
+        for (; i < numSamples; ++i)
+            probe[0] += data[i] * 0.0f;
     }
-    return probe == 0.0f;
+    float sum = 0.0f;
+    for (const float p : probe)
+        sum += p;
+    return sum == 0.0f;
 }
 } // namespace
 

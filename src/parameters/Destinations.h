@@ -37,6 +37,12 @@ constexpr VondModulation::Destination slotDestination (int slot, TargetKey key) 
     return slotDestination (slot, static_cast<int> (key));
 }
 
+// The destination a slot parameter's controls show and assign: none (0) for the key None.
+constexpr VondModulation::Destination parameterDestination (int slot, TargetKey key) noexcept
+{
+    return key == TargetKey::None ? 0 : slotDestination (slot, key);
+}
+
 // The inverse for 54..793; false for any other index.
 constexpr bool decodeSlotDestination (int destination, int& slot, int& key) noexcept
 {

@@ -61,9 +61,20 @@ public:
     static std::array<int, 10> orderFromString (const juce::String& text);
     static bool isPermutation (const std::array<int, 10>& order) noexcept;
     void setOrderProperty (const std::array<int, 10>& order, juce::UndoManager* undo);
+    // A new order from the rack as one undo step "Reorder effects"; undo and redo carry the order
+    // to the chain as well as to the state.
+    void reorderEffects (const std::array<int, 10>& order);
     void syncOrderFromStateProperty();
     void syncSlotsFromState();
     void setSlotType (int slot, VondEffects::Type type, bool openTransaction);
+
+    // The card's I|O right click, one undo step "Solo " + the slot's name: solo the slot (its
+    // bypass off, the nine others on; the bypasses from before the first solo are kept in
+    // soloSavedBypass) or, on the soloed slot, restore the saved bypasses.
+    void toggleSolo (int slot);
+    // A solo counts only while its pattern holds (its slot on, the nine others bypassed); once an
+    // undo or a hand edit broke it, soloSlot becomes -1 and the bypasses are the user's again.
+    void dropBrokenSolo();
     juce::String displayNameForSlot (int slot) const;
 
     // Destinations offered for the current effects, in menu order, and their display names.

@@ -88,6 +88,15 @@ void VondMurvAudioProcessor::setOrderProperty (const std::array<int, 10>& order,
     effectChain.setOrder (order);
 }
 
+void VondMurvAudioProcessor::reorderEffects (const std::array<int, 10>& order)
+{
+    if (! isPermutation (order) || order == chainOrder())
+        return;
+    beginUndoTransaction ("Reorder effects");
+    recordChainChange ([&] { setOrderProperty (order, &undoManager); });
+    endUndoTransaction();
+}
+
 void VondMurvAudioProcessor::syncOrderFromStateProperty()
 {
     const auto text = apvts.state.getProperty ("effectOrder", orderToString (identityOrder)).toString();

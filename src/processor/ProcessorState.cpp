@@ -36,6 +36,7 @@ void VondMurvAudioProcessor::writeState (juce::MemoryBlock& destination)
     auto copy = apvts.copyState();
 
     // While a slot is soloed the other slots' bypasses are the solo's; the sound is the saved ones.
+    dropBrokenSolo();
     if (soloSlot >= 0)
     {
         for (int slot = 0; slot < VondEffects::numSlots; ++slot)

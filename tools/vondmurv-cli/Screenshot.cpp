@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 #include <variant>
 
 namespace
@@ -56,6 +57,71 @@ void openAbout (VondMurvAudioProcessorEditor& editor)
     about.setSeeds (32, 7);
     about.slideshow.clock = [] { return 0.0; };
     openSettingsTab (editor, 4);
+}
+
+// 9 s of silence at 48 kHz in 512-sample blocks, the history ticking every 33 ms of audio, so the
+// source traces show real output and come out the same on every run.
+void processSilenceThroughHistory (VondMurvAudioProcessorEditor& editor)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    auto& processor = editor.processor;
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto blocks = (int) (9.0 * sampleRate / blockSize);
+    const auto samplesPerTick = sampleRate * ModSourceHistory::tickMs / 1000.0;
+    double nowMs = 0.0, sinceTick = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        sinceTick += blockSize;
+        if (sinceTick >= samplesPerTick)
+        {
+            sinceTick -= samplesPerTick;
+            nowMs += ModSourceHistory::tickMs;
+            editor.modSourceHistory.tick (nowMs);
+        }
+    }
+    editor.modSourceHistory.tick (nowMs + ModSourceHistory::tickMs);
+}
+
+template <int Tab>
+void openModulation (VondMurvAudioProcessorEditor& editor)
+{
+    editor.showPage (1);
+    if (Tab > 0)
+        editor.lfoPage.tabs.setCurrentTabIndex (Tab - 1);
+    processSilenceThroughHistory (editor);
+}
+
+// MAIN with slot N (1..10) selected and, when T is above 0, Deep Edit's tab T (1..3) picked.
+template <int N, int T>
+void openDeepEdit (VondMurvAudioProcessorEditor& editor)
+{
+    editor.showPage (0);
+    editor.effectRack.selectSlot (N - 1);
+    if constexpr (T > 0)
+        editor.deepEditor.selectTab (T - 1);
+}
+
+template <int N>
+void addDeepEditPages (std::vector<ScreenshotPage>& pages)
+{
+    static const juce::String names[4] = { "deep-edit:" + juce::String (N), "deep-edit:" + juce::String (N) + ":1",
+                                           "deep-edit:" + juce::String (N) + ":2", "deep-edit:" + juce::String (N) + ":3" };
+    pages.push_back ({ names[0].toRawUTF8(), openDeepEdit<N, 0> });
+    pages.push_back ({ names[1].toRawUTF8(), openDeepEdit<N, 1> });
+    pages.push_back ({ names[2].toRawUTF8(), openDeepEdit<N, 2> });
+    pages.push_back ({ names[3].toRawUTF8(), openDeepEdit<N, 3> });
+}
+
+template <int... N>
+void addAllDeepEditPages (std::vector<ScreenshotPage>& pages, std::integer_sequence<int, N...>)
+{
+    (addDeepEditPages<N + 1> (pages), ...);
 }
 
 struct Options
@@ -238,20 +304,37 @@ void describe (juce::Component& top, juce::Component& c, int depth, juce::String
 
 const std::vector<ScreenshotPage>& screenshotPages()
 {
-    static const std::vector<ScreenshotPage> pages {
-        { "main", openMain },
-        { "presets", openPresets },
-        { "presets:user", openUserPresets },
-        { "presets:save", openPresetSave },
-        { "settings:random", openRandomMain },
-        { "settings:random:effects", openRandomEffects },
-        { "settings:random:lfos", openRandomLfos },
-        { "settings:random:matrix", openRandomMatrix },
-        { "settings:midi", openMidiSettings },
-        { "settings:ui", openUiSettings },
-        { "settings:updates", openUpdates },
-        { "about", openAbout },
-    };
+    static const std::vector<ScreenshotPage> pages = []
+    {
+        std::vector<ScreenshotPage> table {
+            { "main", openMain },
+            { "presets", openPresets },
+            { "presets:user", openUserPresets },
+            { "presets:save", openPresetSave },
+            { "settings:random", openRandomMain },
+            { "settings:random:effects", openRandomEffects },
+            { "settings:random:lfos", openRandomLfos },
+            { "settings:random:matrix", openRandomMatrix },
+            { "settings:midi", openMidiSettings },
+            { "settings:ui", openUiSettings },
+            { "settings:updates", openUpdates },
+            { "about", openAbout },
+            { "modulation", openModulation<0> },
+            { "modulation:1", openModulation<1> },
+            { "modulation:2", openModulation<2> },
+            { "modulation:3", openModulation<3> },
+            { "modulation:4", openModulation<4> },
+            { "modulation:5", openModulation<5> },
+            { "modulation:6", openModulation<6> },
+            { "modulation:7", openModulation<7> },
+            { "modulation:8", openModulation<8> },
+            { "modulation:9", openModulation<9> },
+            { "modulation:10", openModulation<10> },
+            { "modulation:11", openModulation<11> },
+        };
+        addAllDeepEditPages (table, std::make_integer_sequence<int, 10>());
+        return table;
+    }();
     return pages;
 }
 

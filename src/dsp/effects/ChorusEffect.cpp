@@ -1,5 +1,6 @@
 #include "dsp/effects/ChorusEffect.h"
 
+#include "dsp/engines/FastMath.h"
 #include "dsp/engines/PhaseWrap.h"
 
 #include <algorithm>
@@ -64,6 +65,11 @@ void ChorusEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
     float* right = stereoBuffer ? buffer.getWritePointer (1) : nullptr;
     const float* rightIn = stereoBuffer ? right : left;
 
+    // Each voice's LFO turns by a constant angle per sample: rotated from its angle at the block's start.
+    VondFast::Rotator lfo[maxVoices];
+    for (int v = 0; v < voices; ++v)
+        lfo[v].start (twoPi * VondPhase::wrap (phaseOffset[v] + lfoPhase), twoPi * increment);
+
     double phase = lfoPhase;
     for (int i = 0; i < n; ++i)
     {
@@ -73,7 +79,8 @@ void ChorusEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
         float sumL = 0.0f, sumR = 0.0f;
         for (int v = 0; v < voices; ++v)
         {
-            const float s = (float) std::sin (twoPi * VondPhase::wrap (phaseOffset[v] + phase));
+            const float s = (float) lfo[v].sin();
+            lfo[v].advance();
             double d = (double) ((0.5f * s + 0.5f) * voiceDepth[v] + delay) * msToSamples;
             d = std::min (std::max (d, 1.0), longest);
 

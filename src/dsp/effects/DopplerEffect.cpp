@@ -1,4 +1,5 @@
 #include "dsp/effects/DopplerEffect.h"
+#include "dsp/engines/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,13 +141,16 @@ void DopplerEffect::renderChunk (float* left, float* right, int n) noexcept
     const float wet = mixSmoothed;
     const float halfWidth = 0.5f * widthSmoothed;
 
+    VondFast::Rotator lfo;
+    lfo.start (phi, omega);
     for (int i = 0; i < n; ++i)
     {
         const float L = left[i];
         const float R = right != nullptr ? right[i] : L;
-        const float theta = (float) std::sin (omega * i + phi) * angle;
-        const float cs = std::cos (theta);
-        const float sn = std::sin (theta);
+        const float theta = (float) lfo.sin() * angle;
+        lfo.advance();
+        float sn, cs;
+        VondFast::sincos (theta, sn, cs);
 
         const float rl = L * cs - R * sn;
         const float rr = L * sn + R * cs;

@@ -136,7 +136,7 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
             {
                 if (! grain.active)
                 {
-                    grain = { true, baseDelay, rightDelay, newSpeed, 0, newLength, newRamp };
+                    grain = { true, baseDelay, rightDelay, newSpeed, 0, newLength, newRamp, 1.0f / (float) newRamp };
                     break;
                 }
             }
@@ -149,8 +149,8 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
             if (! grain.active)
                 continue;
 
-            const float ramp = (float) grain.rampLength;
-            const float q = std::max (0.0f, std::min ({ 1.0f, (float) (grain.length - grain.age) / ramp, (float) grain.age / ramp }));
+            const float q = std::max (0.0f, std::min (std::min (1.0f, (float) (grain.length - grain.age) * grain.inverseRamp),
+                                                      (float) grain.age * grain.inverseRamp));
 
             float tapL = 0.0f, tapR = 0.0f;
             if (! frozen)

@@ -22,6 +22,7 @@ public:
         int age = 0;
         int length = 1;
         int rampLength = 1;
+        float inverseRamp = 1.0f;  // 1 / rampLength
     };
 
     VondEffects::Type type() const override { return VondEffects::Type::granularDelay; }

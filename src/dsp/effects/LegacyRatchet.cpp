@@ -1,4 +1,5 @@
 #include "dsp/effects/LegacyRatchet.h"
+#include "dsp/engines/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,9 +122,9 @@ void LegacyRatchet::process (juce::AudioBuffer<float>& buffer, const Context& co
             float sumL, sumR;
             processor.renderSample (inL, inR, sumL, sumR);
 
-            left[i] = inL * (1.0f - mixc) + std::tanh (inL + 0.72f * sumL) * mixc;
+            left[i] = inL * (1.0f - mixc) + VondFast::tanh (inL + 0.72f * sumL) * mixc;
             if (right != nullptr)
-                right[i] = inR * (1.0f - mixc) + std::tanh (inR + 0.72f * sumR) * mixc;
+                right[i] = inR * (1.0f - mixc) + VondFast::tanh (inR + 0.72f * sumR) * mixc;
         }
     }
 

@@ -1,4 +1,5 @@
 #include "dsp/effects/LegacyResonator.h"
+#include "dsp/engines/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +41,8 @@ inline float resonate (float x, float* line, int length, int writeIndex, float d
 {
     const float z = readDelayed (line, length, writeIndex, delay);
     loop = flushed (loop * s.damping + (1.0f - s.damping) * z);
-    line[writeIndex] = flushed (std::tanh (loop * s.gain + x));
-    return std::tanh (0.9f * z + x) * s.mix + x * (1.0f - s.mix);
+    line[writeIndex] = flushed (VondFast::tanh (loop * s.gain + x));
+    return VondFast::tanh (0.9f * z + x) * s.mix + x * (1.0f - s.mix);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "dsp/effects/PitchEffect.h"
+#include "dsp/engines/FastMath.h"
 
 #include "dsp/engines/DelayLineRead.h"
 
@@ -144,8 +145,8 @@ void PitchEffect::processVocoder (juce::AudioBuffer<float>& buffer, float semis,
 
         if (fb > 0.0f || i == n - 1)
         {
-            feedbackLeft = std::tanh (outL);
-            feedbackRight = std::tanh (outR);
+            feedbackLeft = VondFast::tanh (outL);
+            feedbackRight = VondFast::tanh (outR);
         }
 
         left[i] = dryL + (outL - dryL) * mix;

@@ -1,5 +1,7 @@
 #include "dsp/effects/WavefolderEffect.h"
 
+#include "dsp/engines/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,25 +11,28 @@ namespace
 {
 constexpr float reductionDb[] = { -6.0f, -12.0f, -18.0f, -24.0f };
 
+// One folding stage, without a branch, so that the stage loops below vectorise.
+inline float foldStage (float x, float w) noexcept
+{
+    const float magnitude = std::abs (x);
+    const float s = (magnitude - w) / w + 1.0f;               // |x| / w
+    const float m = s - 4.0f * VondFast::floor (s * 0.25f);   // s modulo 4
+    const float folded = std::abs ((2.0f - std::abs (2.0f - m) - 1.0f) * w + w);
+    const float signedFold = x < 0.0f ? -folded : folded;
+    return magnitude <= w ? x : signedFold;
+}
+
 inline float foldChain (float x, float w, float offset, int stages) noexcept
 {
     for (int k = 0; k < stages; ++k)
-        x = WavefolderEffect::fold (x, w) + offset;
+        x = foldStage (x, w) + offset;
     return x;
 }
+
+constexpr int chunk = 64;   // samples folded stage by stage at a time
 } // namespace
 
-float WavefolderEffect::fold (float x, float w) noexcept
-{
-    const float magnitude = std::abs (x);
-    if (magnitude <= w)
-        return x;
-
-    const float s = (magnitude - w) / w + 1.0f;          // |x| / w
-    const float m = s - 4.0f * std::floor (s * 0.25f);   // s modulo 4
-    const float folded = std::abs ((2.0f - std::abs (2.0f - m) - 1.0f) * w + w);
-    return x < 0.0f ? -folded : folded;
-}
+float WavefolderEffect::fold (float x, float w) noexcept { return foldStage (x, w); }
 
 void WavefolderEffect::prepare (double newSampleRate, int)
 {
@@ -71,16 +76,26 @@ void WavefolderEffect::process (juce::AudioBuffer<float>& buffer, const Context&
 
     const float Z = foldChain (b * g, w, s, stages);   // the chain's answer to silence
 
+    // Stage by stage over a chunk: each stage's loop has no dependency from sample to sample.
     for (int c = 0; c < channels; ++c)
     {
         auto* data = buffer.getWritePointer (c);
         float state = toneState[c];
-        for (int i = 0; i < numSamples; ++i)
+        for (int start = 0; start < numSamples; start += chunk)
         {
-            const float v = data[i];
-            const float y = foldChain ((v + b) * g, w, s, stages);
-            state = state * a + (y - Z) * (1.0f - a);
-            data[i] = v + (state * J - v) * mix;
+            const int count = std::min (chunk, numSamples - start);
+            float* v = data + start;
+            float y[chunk];
+            for (int i = 0; i < count; ++i)
+                y[i] = (v[i] + b) * g;
+            for (int k = 0; k < stages; ++k)
+                for (int i = 0; i < count; ++i)
+                    y[i] = foldStage (y[i], w) + s;
+            for (int i = 0; i < count; ++i)
+            {
+                state = state * a + (y[i] - Z) * (1.0f - a);
+                v[i] = v[i] + (state * J - v[i]) * mix;
+            }
         }
         toneState[c] = state;
     }

@@ -12,11 +12,24 @@
 
 namespace VondDelayTap
 {
+// The read of a line whose last `delay` samples have been written, at a delay within
+// [1, length - 2]: no gate can apply and one wrap is enough.
+inline float readWritten (const float* line, int length, int writeIndex, double delay) noexcept
+{
+    double p = (double) writeIndex - delay;
+    if (p < 0.0)
+        p += (double) length;
+    const int i = (int) p;
+    const float fraction = (float) (p - (double) i);
+    const int j = i + 1 < length ? i + 1 : 0;
+    return line[i] + (line[j] - line[i]) * fraction;
+}
+
 // The sample `delay` samples behind `writeIndex` (the next position to be written), linearly
-// interpolated. Reads 0 from an empty line, and from a line that is not yet full when the
-// delay is below one sample or reaches back past what was written since the last reset (so old
-// contents of a reset line are never heard). A full line is read without those gates.
-inline float read (const float* line, int length, int writeIndex, int filledCount, double delay) noexcept
+// interpolated, on every path: reads 0 from an empty line, and from a line that is not yet full
+// when the delay is below one sample or reaches back past what was written since the last reset
+// (so old contents of a reset line are never heard). A full line is read without those gates.
+inline float readGated (const float* line, int length, int writeIndex, int filledCount, double delay) noexcept
 {
     if (! (delay > 0.0))
         delay = 0.0;   // also catches NaN
@@ -51,6 +64,15 @@ inline float read (const float* line, int length, int writeIndex, int filledCoun
     const float fraction = (float) (p - (double) i);
     const int j = i + 1 < length ? i + 1 : 0;
     return line[i] + (line[j] - line[i]) * fraction;
+}
+
+// readGated, taking the short way for the reads almost every caller makes: a delay of at least
+// one sample, inside the line, over audio that has been written.
+inline float read (const float* line, int length, int writeIndex, int filledCount, double delay) noexcept
+{
+    if (delay >= 1.0 && delay <= (double) filledCount && delay <= (double) (length - 2) && line != nullptr)
+        return readWritten (line, length, writeIndex, delay);
+    return readGated (line, length, writeIndex, filledCount, delay);
 }
 
 // Two lines of equal length written together: the one write index and fill count of the

@@ -1,6 +1,7 @@
 #include "dsp/engines/FeedbackPitchShifter.h"
 
 #include "dsp/engines/DelayLineRead.h"
+#include "dsp/engines/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,28 +43,8 @@ void FeedbackPitchShifter::prepare (double newSampleRate)
     phase = 0.0;
 }
 
-void FeedbackPitchShifter::clear() noexcept
+double FeedbackPitchShifter::refreshIncrement (float semitones, float windowMs) noexcept
 {
-    std::fill (bufferLeft.begin(), bufferLeft.end(), 0.0f);
-    std::fill (bufferRight.begin(), bufferRight.end(), 0.0f);
-    writeIndex = 0;
-    phase = 0.0;
-}
-
-double FeedbackPitchShifter::windowSamples (float windowMs) const noexcept
-{
-    double win = (double) std::clamp (windowMs, 10.0f, 180.0f) * sampleRate * 0.001;
-    if (win < 16.0)
-        win = 16.0;
-    // Applied after the floor: at very low rates 16 samples can exceed the buffer.
-    return std::min (win, (double) std::max (bufferLength() - 8, 1));
-}
-
-double FeedbackPitchShifter::incrementFor (float semitones, float windowMs) noexcept
-{
-    if (cacheValid && semitones == cachedSemitones && windowMs == cachedWindowMs)
-        return cachedIncrement;
-
     const double ratio = std::exp2 ((double) semitones / 12.0);
     cachedIncrement = (1.0 - ratio) / windowSamples (windowMs);
     cachedSemitones = semitones;
@@ -72,10 +53,12 @@ double FeedbackPitchShifter::incrementFor (float semitones, float windowMs) noex
     return cachedIncrement;
 }
 
-void FeedbackPitchShifter::advanceWrite() noexcept
+void FeedbackPitchShifter::clear() noexcept
 {
-    if (++writeIndex >= bufferLength())
-        writeIndex = 0;
+    std::fill (bufferLeft.begin(), bufferLeft.end(), 0.0f);
+    std::fill (bufferRight.begin(), bufferRight.end(), 0.0f);
+    writeIndex = 0;
+    phase = 0.0;
 }
 
 FeedbackPitchShifter::Frame FeedbackPitchShifter::process (float left, float right, float semitones, float windowMs) noexcept
@@ -98,17 +81,19 @@ FeedbackPitchShifter::Frame FeedbackPitchShifter::process (float left, float rig
     phase = fraction (phase + incrementFor (semitones, windowMs));
     const double phase2 = fraction (phase + 0.5);
 
-    const float gA = 0.5f - 0.5f * std::cos ((float) (twoPi * phase));
-    const float gB = 0.5f - 0.5f * std::cos ((float) (twoPi * phase2));
+    // The heads are half a cycle apart, so their Hann weights always sum to 1: gB = 1 - gA.
+    float sine, cosine;
+    VondFast::sincos ((float) (twoPi * phase), sine, cosine);
+    const float gA = 0.5f - 0.5f * cosine;
+    const float gB = 1.0f - gA;
 
     const double pA = DelayLineRead::wrap ((double) w - (win * phase + 4.0), length);
     const double pB = DelayLineRead::wrap ((double) w - (win * phase2 + 4.0), length);
 
-    const float norm = std::max (gA + gB, 0.001f);
     const float* l = bufferLeft.data();
     const float* r = bufferRight.data();
-    const float outLeft = (DelayLineRead::linearAt (l, length, pA) * gA + DelayLineRead::linearAt (l, length, pB) * gB) / norm;
-    const float outRight = (DelayLineRead::linearAt (r, length, pA) * gA + DelayLineRead::linearAt (r, length, pB) * gB) / norm;
+    const float outLeft = DelayLineRead::linearAt (l, length, pA) * gA + DelayLineRead::linearAt (l, length, pB) * gB;
+    const float outRight = DelayLineRead::linearAt (r, length, pA) * gA + DelayLineRead::linearAt (r, length, pB) * gB;
 
     advanceWrite();
     return { outLeft, outRight };

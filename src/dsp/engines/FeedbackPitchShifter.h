@@ -8,6 +8,7 @@
 // Audio thread only, sample by sample, except prepare (message thread, allocates). Never
 // prepared, every operation passes through or does nothing. Owners replace non-finite output.
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -43,11 +44,31 @@ public:
 
     // The window in samples the heads sweep: 10..180 ms, at least 16 samples, and never more
     // than the buffer holds (length - 8), so every read stays inside the buffer.
-    double windowSamples (float windowMs) const noexcept;
+    double windowSamples (float windowMs) const noexcept
+    {
+        double win = (double) std::clamp (windowMs, 10.0f, 180.0f) * sampleRate * 0.001;
+        if (win < 16.0)
+            win = 16.0;
+        // Applied after the floor: at very low rates 16 samples can exceed the buffer.
+        return std::min (win, (double) std::max (bufferLength() - 8, 1));
+    }
 
 private:
-    double incrementFor (float semitones, float windowMs) noexcept;
-    void advanceWrite() noexcept;
+    // Per sample: defined here so that process inlines them.
+    double incrementFor (float semitones, float windowMs) noexcept
+    {
+        if (cacheValid && semitones == cachedSemitones && windowMs == cachedWindowMs)
+            return cachedIncrement;
+        return refreshIncrement (semitones, windowMs);
+    }
+
+    double refreshIncrement (float semitones, float windowMs) noexcept;
+
+    void advanceWrite() noexcept
+    {
+        if (++writeIndex >= bufferLength())
+            writeIndex = 0;
+    }
 
     double cachedIncrement = 0.0;
     float cachedSemitones = 0.0f;

@@ -1,4 +1,5 @@
 #include "dsp/engines/FrequencyShifterProcessor.h"
+#include "dsp/engines/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,18 +17,25 @@ void shiftChannel (float* data, int numSamples, double increment, float k, float
     const float dryGain = 1.0f - mix;
     const bool refreshEverySample = k > 0.0f;
 
+    // The carrier at 2 pi times each sample's phase, rotated from the block's first sample.
+    VondFast::Rotator carrier;
+    {
+        const double advanced = phase + increment;
+        carrier.start (twoPi * (advanced - std::floor (advanced)), twoPi * increment);
+    }
+
     for (int n = 0; n < numSamples; ++n)
     {
         const double advanced = phase + increment;
         phase = advanced - std::floor (advanced);   // stays in 0..1 for negative shifts too
-        const double theta = twoPi * phase;
 
         const float x = data[n];
         const float u = feedback * k + x;
-        const float y = u * (float) std::cos (theta) - previous * (float) std::sin (theta);
+        const float y = u * (float) carrier.cos() - previous * (float) carrier.sin();
+        carrier.advance();
         previous = u;
         if (refreshEverySample || n == numSamples - 1)
-            feedback = std::tanh (y);
+            feedback = VondFast::tanh (y);
         data[n] = x * dryGain + y * mix;
     }
 }

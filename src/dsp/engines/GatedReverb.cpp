@@ -1,4 +1,5 @@
 #include "dsp/engines/GatedReverb.h"
+#include "dsp/engines/FastMath.h"
 
 #include "dsp/Effect.h"
 #include "dsp/engines/DelayLineRead.h"
@@ -300,9 +301,12 @@ void GatedReverb::processChunk (float* const* channels, int numChannels, int sta
     tailSilent = false;
 
     const double maxRead = (double) (preLength - 4);
+    VondFast::Rotator motion;
+    motion.start (motionPhase, motionIncrement);
     for (int i = 0; i < n; ++i)
     {
-        const double s = std::sin (motionPhase);
+        const double s = motion.sin();
+        motion.advance();
         motionPhase += motionIncrement;
         if (motionPhase >= twoPi)
             motionPhase -= twoPi;
@@ -319,8 +323,8 @@ void GatedReverb::processChunk (float* const* channels, int numChannels, int sta
                                                        std::clamp (pre + s * depth, 1.0, maxRead));
         const float readR = DelayLineRead::readBehind (preDelayRight.data(), preLength, preDelayIndex,
                                                        std::clamp (pre - s * depth, 1.0, maxRead));
-        const float tankL = std::tanh (gravityState[0] * gfe * 0.88f + readL);
-        const float tankR = std::tanh (gravityState[1] * gfe * 0.88f + readR);
+        const float tankL = VondFast::tanh (gravityState[0] * gfe * 0.88f + readL);
+        const float tankR = VondFast::tanh (gravityState[1] * gfe * 0.88f + readR);
         if (++preDelayIndex >= preLength)
             preDelayIndex = 0;
 
@@ -329,8 +333,8 @@ void GatedReverb::processChunk (float* const* channels, int numChannels, int sta
         auto shifted = gravityShifter.process (out.left, out.right, g, 75.0f);
         shifted.left = finiteOr (shifted.left, out.left);
         shifted.right = finiteOr (shifted.right, out.right);
-        gravityState[0] += (std::tanh ((shifted.left * 0.88f + out.left * 0.12f) * 0.7f) - gravityState[0]) * 0.82f;
-        gravityState[1] += (std::tanh ((shifted.right * 0.88f + out.right * 0.12f) * 0.7f) - gravityState[1]) * 0.82f;
+        gravityState[0] += (VondFast::tanh ((shifted.left * 0.88f + out.left * 0.12f) * 0.7f) - gravityState[0]) * 0.82f;
+        gravityState[1] += (VondFast::tanh ((shifted.right * 0.88f + out.right * 0.12f) * 0.7f) - gravityState[1]) * 0.82f;
         gravityState[0] = finiteOr (gravityState[0], 0.0f);
         gravityState[1] = finiteOr (gravityState[1], 0.0f);
 

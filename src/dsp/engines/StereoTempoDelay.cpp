@@ -1,4 +1,5 @@
 #include "dsp/engines/StereoTempoDelay.h"
+#include "dsp/engines/FastMath.h"
 
 #include "dsp/Effect.h"
 #include "dsp/engines/DelayLineRead.h"
@@ -437,8 +438,8 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
                 const float level = std::min ((std::abs (lpL) + std::abs (lpR)) * 4.0f + 0.03f, 1.0f);
                 const float u = effectRandom.nextUnit();
                 const float jitter = (2.0f * u - 1.0f) * p.bbdAge * 0.006f * level;
-                bbdHeld[0] = std::tanh (lpL * drive + jitter) / drive;
-                bbdHeld[1] = std::tanh (lpR * drive - jitter) / drive;
+                bbdHeld[0] = VondFast::tanh (lpL * drive + jitter) / drive;
+                bbdHeld[1] = VondFast::tanh (lpR * drive - jitter) / drive;
             }
 
             bbdOut[0] += (bbdHeld[0] - bbdOut[0]) * smooth;
@@ -498,7 +499,8 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
                 highPassState[1] = c140 * (highPassState[1] + oR - highPassState[3]);
                 highPassState[3] = oR;
                 const float theta = amt * pi / 4.0f;
-                const float cs = std::cos (theta), sn = std::sin (theta);
+                float sn, cs;
+                VondFast::sincos (theta, sn, cs);
                 const float gain = 1.0f + 0.15470004f * amt;
                 shifted.left = (cs * shifted.left + sn * highPassState[0]) * gain;
                 shifted.right = (cs * shifted.right + sn * highPassState[1]) * gain;
@@ -549,8 +551,8 @@ void StereoTempoDelay::process (juce::AudioBuffer<float>& buffer, const Paramete
             const float rightInput = p.pingPong ? 0.0f : inR;
             const float g = fcomp * fbc * gateOut;
             // A non-finite input would otherwise live in the lines and the tone state for good.
-            writeL = finiteOr (std::tanh (leftInput * inGain + sigL * g), 0.0f);
-            writeR = finiteOr (std::tanh (rightInput * inGain + sigR * g), 0.0f);
+            writeL = finiteOr (VondFast::tanh (leftInput * inGain + sigL * g), 0.0f);
+            writeR = finiteOr (VondFast::tanh (rightInput * inGain + sigR * g), 0.0f);
         }
         else
         {

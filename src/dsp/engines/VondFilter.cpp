@@ -1,4 +1,5 @@
 #include "dsp/engines/VondFilter.h"
+#include "dsp/engines/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,7 +229,7 @@ void VondFilter::process (juce::AudioBuffer<float>& buffer, const Parameters& p,
         channelData[c] = buffer.getWritePointer (c);
 
     auto blendOut = [w, dryShare] (float y, float x) { return w > 0.0f ? y * w + x * dryShare : x; };
-    auto shape = [D, b] (float x) { return std::tanh (x * D + b * x * x * 0.12f); };
+    auto shape = [D, b] (float x) { return VondFast::tanh (x * D + b * x * x * 0.12f); };
 
     if (m <= 2)
     {
@@ -239,7 +240,7 @@ void VondFilter::process (juce::AudioBuffer<float>& buffer, const Parameters& p,
                 float o = stage1.processSample (c, shape (x));
                 if (twoStages)
                     o = stage2.processSample (c, o);
-                channelData[c][i] = blendOut (std::tanh (o), x);
+                channelData[c][i] = blendOut (VondFast::tanh (o), x);
             }
     }
     else if (m == 3)
@@ -252,7 +253,7 @@ void VondFilter::process (juce::AudioBuffer<float>& buffer, const Parameters& p,
                 float o = v - stage1.processSample (c, v);
                 if (twoStages)
                     o = o - stage2.processSample (c, o);
-                channelData[c][i] = blendOut (std::tanh (o), x);
+                channelData[c][i] = blendOut (VondFast::tanh (o), x);
             }
     }
     else if (m == 5)
@@ -269,7 +270,7 @@ void VondFilter::process (juce::AudioBuffer<float>& buffer, const Parameters& p,
                 const float b2 = formants[1].processSample (c, v);
                 const float b3 = formants[2].processSample (c, v);
                 const float b4 = formants[3].processSample (c, v);
-                const float y = std::tanh ((g1 * b1 + g2 * b2 + 0.48f * b3 + 0.22f * b4) / n * 1.12f + 0.06f * v);
+                const float y = VondFast::tanh ((g1 * b1 + g2 * b2 + 0.48f * b3 + 0.22f * b4) / n * 1.12f + 0.06f * v);
                 channelData[c][i] = blendOut (y, x);
             }
     }
@@ -298,10 +299,10 @@ void VondFilter::process (juce::AudioBuffer<float>& buffer, const Parameters& p,
                 const float z = line[i0] + (line[i1] - line[i0]) * t;
                 float& e = combFeedbackState[c];
                 e = e * d + z * (1.0f - d);
-                const float written = std::tanh (e * F + v);
+                const float written = VondFast::tanh (e * F + v);
                 line[combWriteIndex] = written;
                 largestWrite = std::max (largestWrite, std::abs (written));
-                channelData[c][i] = blendOut (std::tanh (z * outputGain + v), x);
+                channelData[c][i] = blendOut (VondFast::tanh (z * outputGain + v), x);
             }
             combWriteIndex = (combWriteIndex + 1) % L;
         }

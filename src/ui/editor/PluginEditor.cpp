@@ -68,8 +68,8 @@ VondMurvAudioProcessorEditor::VondMurvAudioProcessorEditor (VondMurvAudioProcess
       murvKnob (p),
       presetLayer (p),
       settingsLayer (p),
-      effectRack (p),
-      deepEditor (p),
+      effectRack (p.apvts, p),
+      deepEditor (p.apvts, p),
       modSourceHistory (p),
       lfoPage (p.apvts, p, modSourceHistory),
       matrixPage (p.apvts, p, modSourceHistory)

@@ -65,4 +65,24 @@ TEST (DelayTap, StereoLinesWriteTogetherAndForgetOnRestart)
     EXPECT_FLOAT_EQ (lines.readLeft (1.0), 5.0f);
     EXPECT_EQ (lines.readLeft (2.0), 0.0f);
 }
+TEST (DelayTap, TheShortReadIsTheGatedRead)
+{
+    // Filling and full lines, every write position, delays from below one sample to past the
+    // line in steps that hit whole samples too: read's short way must never differ.
+    constexpr int length = 37;
+    std::vector<float> line ((size_t) length);
+    for (int k = 0; k < length; ++k)
+        line[(size_t) k] = std::sin (0.7f * (float) k);
+
+    for (int filled = 0; filled <= length; ++filled)
+        for (int writeIndex = 0; writeIndex < length; ++writeIndex)
+        {
+            if (filled < length && writeIndex != filled % length)
+                continue;   // a filling line's write index is its fill count
+            for (double delay = 0.0; delay <= length + 1.0; delay += 0.125)
+                ASSERT_EQ (VondDelayTap::read (line.data(), length, writeIndex, filled, delay),
+                           VondDelayTap::readGated (line.data(), length, writeIndex, filled, delay))
+                    << "filled " << filled << ", write index " << writeIndex << ", delay " << delay;
+        }
+}
 } // namespace
