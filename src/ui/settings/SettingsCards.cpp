@@ -44,4 +44,29 @@ void paintFileRow (juce::Graphics& g, const std::vector<juce::File>& files, int 
     g.setFont (juce::Font (12.5f, selected ? juce::Font::bold : juce::Font::plain));
     g.drawText (files[(size_t) row].getFileNameWithoutExtension(), 12, 0, width - 24, height, juce::Justification::centredLeft, true);
 }
+
+void styleFileDialog (juce::Label& title, juce::Label& help, juce::Label& status, juce::TextEditor& nameEditor,
+                      const juce::String& emptyNameText, juce::ListBox& list)
+{
+    const juce::Colour accent (0xff58cbfd), field (0xff090d1e);
+    const auto style = [] (juce::Label& label, float height, bool bold, juce::Colour colour)
+    {
+        label.setFont (juce::Font (height, bold ? juce::Font::bold : juce::Font::plain));
+        label.setJustificationType (juce::Justification::centredLeft);
+        VondTheme::setColour (label, juce::Label::textColourId, colour);
+    };
+    style (title, 18.0f, true, accent);
+    style (help, 12.0f, false, juce::Colour (0xb8ffffff));
+    style (status, 11.5f, true, juce::Colour (0xc7ffffff));
+
+    nameEditor.setTextToShowWhenEmpty (emptyNameText, juce::Colour (0x59ffffff));
+    VondTheme::setColour (nameEditor, juce::TextEditor::backgroundColourId, field);
+    VondTheme::setColour (nameEditor, juce::TextEditor::outlineColourId, juce::Colour (0x8c58cbfd));
+    VondTheme::setColour (nameEditor, juce::TextEditor::focusedOutlineColourId, accent);
+
+    VondTheme::setColour (list, juce::ListBox::backgroundColourId, field);
+    VondTheme::setColour (list, juce::ListBox::outlineColourId, juce::Colour (0xff4b3a80));
+    list.setOutlineThickness (1);
+    list.setRowHeight (30);
+}
 } // namespace VondSettingsCards

@@ -9,7 +9,6 @@
 
 namespace
 {
-const juce::Colour accent { 0xff58cbfd };
 const juce::Identifier mapType { "VondMurvMidiMap" };
 
 const VondFiles::NameRules& mapNameRules()
@@ -18,12 +17,6 @@ const VondFiles::NameRules& mapNameRules()
     return rules;
 }
 
-void styleLabel (juce::Label& label, float height, bool bold, juce::Colour colour)
-{
-    label.setFont (juce::Font (height, bold ? juce::Font::bold : juce::Font::plain));
-    label.setJustificationType (juce::Justification::centredLeft);
-    VondTheme::setColour (label, juce::Label::textColourId, colour);
-}
 } // namespace
 
 MidiMapDialog::MidiMapDialog (VondMurvAudioProcessor& owner) : processor (owner)
@@ -32,23 +25,11 @@ MidiMapDialog::MidiMapDialog (VondMurvAudioProcessor& owner) : processor (owner)
     setAlwaysOnTop (true);
     setWantsKeyboardFocus (true);
 
-    styleLabel (titleLabel, 18.0f, true, accent);
-    styleLabel (subtitleLabel, 12.0f, false, juce::Colour (0xb8ffffff));
-    styleLabel (statusLabel, 11.5f, true, juce::Colour (0xc7ffffff));
+    VondSettingsCards::styleFileDialog (titleLabel, subtitleLabel, statusLabel, nameEditor, "MIDI map name", list);
     statusLabel.setMinimumHorizontalScale (0.6f);
-
-    nameEditor.setTextToShowWhenEmpty ("MIDI map name", juce::Colour (0x59ffffff));
-    VondTheme::setColour (nameEditor, juce::TextEditor::backgroundColourId, juce::Colour (0xff090d1e));
-    VondTheme::setColour (nameEditor, juce::TextEditor::outlineColourId, juce::Colour (0x8c58cbfd));
-    VondTheme::setColour (nameEditor, juce::TextEditor::focusedOutlineColourId, accent);
     nameEditor.onReturnKey = [this] { if (mode == save) saveNamedMap(); };
     nameEditor.onEscapeKey = [this] { close(); };
     nameEditor.onTextChange = [this] { nameChanged(); };
-
-    VondTheme::setColour (list, juce::ListBox::backgroundColourId, juce::Colour (0xff090d1e));
-    VondTheme::setColour (list, juce::ListBox::outlineColourId, juce::Colour (0xff4b3a80));
-    list.setOutlineThickness (1);
-    list.setRowHeight (30);
 
     primaryButton.onClick = [this] { mode == load ? loadSelectedMap() : saveNamedMap(); };
     cancelButton.onClick = [this] { close(); };

@@ -9,19 +9,10 @@
 
 namespace
 {
-const juce::Colour accent { 0xff58cbfd };
-
 const VondFiles::NameRules& profileNameRules()
 {
     static const VondFiles::NameRules rules { "VondMurv Randomisation Settings", ".vmsettings", true, 96 };
     return rules;
-}
-
-void styleLabel (juce::Label& label, float height, bool bold, juce::Colour colour)
-{
-    label.setFont (juce::Font (height, bold ? juce::Font::bold : juce::Font::plain));
-    label.setJustificationType (juce::Justification::centredLeft);
-    VondTheme::setColour (label, juce::Label::textColourId, colour);
 }
 } // namespace
 
@@ -30,21 +21,9 @@ RandomisationProfileDialog::RandomisationProfileDialog (VondMurvAudioProcessor& 
     setVisible (false);
     setAlwaysOnTop (true);
 
-    styleLabel (titleLabel, 18.0f, true, accent);
-    styleLabel (helpLabel, 12.0f, false, juce::Colour (0xb8ffffff));
-    styleLabel (statusLabel, 11.5f, true, juce::Colour (0xc7ffffff));
-
-    nameEditor.setTextToShowWhenEmpty ("Settings profile name", juce::Colour (0x59ffffff));
-    VondTheme::setColour (nameEditor, juce::TextEditor::backgroundColourId, juce::Colour (0xff090d1e));
-    VondTheme::setColour (nameEditor, juce::TextEditor::outlineColourId, juce::Colour (0x8c58cbfd));
-    VondTheme::setColour (nameEditor, juce::TextEditor::focusedOutlineColourId, accent);
+    VondSettingsCards::styleFileDialog (titleLabel, helpLabel, statusLabel, nameEditor, "Settings profile name", settingsList);
     nameEditor.onReturnKey = [this] { if (mode == save) saveNamedSettings(); };
     nameEditor.onTextChange = [this] { nameChanged(); };
-
-    VondTheme::setColour (settingsList, juce::ListBox::backgroundColourId, juce::Colour (0xff090d1e));
-    VondTheme::setColour (settingsList, juce::ListBox::outlineColourId, juce::Colour (0xff4b3a80));
-    settingsList.setOutlineThickness (1);
-    settingsList.setRowHeight (30);
 
     actionButton.onClick = [this] { mode == browse ? commitSelectedSettings() : saveNamedSettings(); };
     cancelButton.onClick = [this] { cancelDialog(); };
