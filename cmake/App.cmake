@@ -15,3 +15,11 @@ juce_add_plugin(VondMurv
 
 target_sources(VondMurv PRIVATE "${CMAKE_SOURCE_DIR}/src/app/PluginEntry.cpp")
 target_link_libraries(VondMurv PUBLIC vond_core)
+
+# The user manual, copied into Resources/ beside the standalone executable, where the
+# application looks for it.
+set(VOND_MANUAL "${CMAKE_SOURCE_DIR}/resources/manual/VondMurv-v1.1-User-Manual.html")
+add_custom_command(TARGET VondMurv_Standalone POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "$<TARGET_FILE_DIR:VondMurv_Standalone>/Resources"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${VOND_MANUAL}" "$<TARGET_FILE_DIR:VondMurv_Standalone>/Resources/"
+    VERBATIM)

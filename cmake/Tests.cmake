@@ -65,6 +65,11 @@ if(VOND_JACKD)
              COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/standalone_jack.sh"
                      $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe>)
     set_tests_properties(e2e.standalone_on_jack PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+    # Drives the wrapper's menu with synthetic X input (xdotool) under the virtual display.
+    add_test(NAME e2e.state_survives_kill
+             COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/state_survives_kill.sh"
+                     $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe> $<TARGET_FILE:vondmurv-cli>)
+    set_tests_properties(e2e.state_survives_kill PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
 
 # Colour recall in the standalone application: a restored state's colours reach the settings file.
@@ -75,6 +80,10 @@ add_test(NAME e2e.standalone_recalls_colours
                  $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-e2e-colour-state>)
 set_tests_properties(e2e.standalone_recalls_colours PROPERTIES TIMEOUT 120)
 
+add_test(NAME cli.factory_bank_source_is_checked
+         COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli> -DSOURCE=${CMAKE_SOURCE_DIR}
+                 -P "${CMAKE_SOURCE_DIR}/tests/cli/CheckBankSource.cmake")
+
 add_test(NAME cli.factory_bank_is_current
          COMMAND "${CMAKE_COMMAND}" -DCLI=$<TARGET_FILE:vondmurv-cli> -DSOURCE=${CMAKE_SOURCE_DIR}
                  -DWORK=${CMAKE_BINARY_DIR}/factory-bank-check
@@ -84,3 +93,8 @@ add_test(NAME cli.factory_bank_is_current
 file(GLOB VOND_UI_FIXTURES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/ui/fixtures/*")
 juce_add_binary_data(vond_ui_fixtures HEADER_NAME UiFixtures.h NAMESPACE VondUiFixtures SOURCES ${VOND_UI_FIXTURES})
 target_link_libraries(vondmurv-ui-tests PRIVATE vond_ui_fixtures)
+
+# The interface tests check the manual the application's post-build step installs.
+add_dependencies(vondmurv-ui-tests VondMurv_Standalone)
+target_compile_definitions(vondmurv-ui-tests PRIVATE
+    VOND_STANDALONE_EXECUTABLE="$<TARGET_FILE:VondMurv_Standalone>")

@@ -14,3 +14,9 @@ target_link_libraries(vondmurv-cli PRIVATE vond_cli)
 # Draws the header logo; scripts/make-logo runs it and the PNG under resources/ui is committed.
 add_executable(vondmurv-make-logo EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/tools/make-logo/MakeLogo.cpp")
 target_link_libraries(vondmurv-make-logo PRIVATE vond_juce)
+
+# The manual beside the harness too, so its screenshot page finds it as the application does.
+add_custom_command(TARGET vondmurv-cli POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "$<TARGET_FILE_DIR:vondmurv-cli>/Resources"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${VOND_MANUAL}" "$<TARGET_FILE_DIR:vondmurv-cli>/Resources/"
+    VERBATIM)

@@ -4,7 +4,7 @@
 VOND_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 VOND_PACKAGES=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config python3
     juce-modules-source
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev

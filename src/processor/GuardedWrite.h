@@ -1,8 +1,8 @@
 #pragma once
 
-// The one way the processor's own edits (randomisers, matrix edits, slot changes) write a
-// parameter: in normalised space, as one complete change gesture, and only when the value moves.
-// Message thread only. Internal to src/processor.
+// The one way the program's own edits (randomisers, matrix edits, slot changes, the header
+// commands) write a parameter: in normalised space, as one complete change gesture, and only when
+// the value moves. Message thread only.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -58,6 +58,9 @@ VondMurvAudioProcessor::VondMurvAudioProcessor (VondUpdate::Service::Options upd
 
     midiCc.bindParameters (parameterList, parameterIsBool, parameterIndexById, apvts);
     midiCc.loadMidiSettings (apvts.state);
+
+    // Created last, so that setting up the default state above arms no write.
+    stateAutosave = std::make_unique<StateAutosave> (apvts.state);
 }
 
 VondMurvAudioProcessor::~VondMurvAudioProcessor()

@@ -7,6 +7,7 @@
 #include "parameters/EffectCatalogue.h"
 #include "modulation/ModulationEngine.h"
 #include "processor/RealtimeAttributes.h"
+#include "processor/StateAutosave.h"
 #include "random/Profile.h"
 #include "random/ProfileWriter.h"
 #include "update/UpdateService.h"
@@ -211,6 +212,8 @@ public:
     EffectChain effectChain;
     VondModulation::Engine modulationEngine;
     juce::dsp::Limiter<float> limiter;
+    // Writes the state a moment after the sound last changed; the application sets its writer.
+    std::unique_ptr<StateAutosave> stateAutosave;
 
     double currentSampleRate = 48000.0;
     float levelFollower = 0.0f, onsetFollower = 0.0f;

@@ -19,6 +19,8 @@ namespace VondUpdate
 {
 constexpr const char* installedVersion = "1.1.0";
 constexpr const char* defaultManifestUrl = "https://updates.ostrevane.audio/vondmurv/update-manifest.json";
+// The maker's home page, opened when the user manual cannot be.
+constexpr const char* makerHomePageUrl = "https://ostrevane.audio/";
 
 constexpr int maxManifestBytes = 524288;
 constexpr int maxManifestNesting = 64;

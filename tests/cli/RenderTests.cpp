@@ -76,10 +76,51 @@ TEST (CliRender, BadArgumentsWriteNothing)
         { "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--block", "0" },
         { "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--rate", "fast" },
         { "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--bogus" },
+        { "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--tempo", "0" },
+        { "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--tempo", "fast" },
+        { "--in", in.getFullPathName(), "--out", out.getFullPathName(), "--play", "--tempo" },
     };
     for (const auto& args : cases)
     {
         EXPECT_EQ (renderCommand (args), 2) << juce::StringArray (args.data(), (int) args.size()).joinIntoString (" ");
         EXPECT_FALSE (out.exists());
+    }
+}
+
+// A TRANCE GATE at "1/16" with its default quarter-note pattern: without a transport (as the
+// standalone plays) it holds its first step open; with --play its steps run at the given tempo.
+TEST (CliRender, PlayAndTempoGiveATransportOnlyWhenAsked)
+{
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto in = writeSineWav (dir.getChildFile ("gate-in.wav"), 48000.0, 48000, 2);
+    const auto out = dir.getChildFile ("gate-out.wav");
+
+    // RMS of the rendered left channel over [from, from + 1000).
+    auto levelAt = [&] (std::initializer_list<juce::String> extra, int from)
+    {
+        std::vector<juce::String> args { "--in", in.getFullPathName(), "--out", out.getFullPathName(),
+                                         "--set", "slot01Type=18", "--set", "slot01_trancegate_mix=1",
+                                         "--set", "slot01_trancegate_smooth=1" };
+        args.insert (args.end(), extra);
+        EXPECT_EQ (renderCommand (args), 0);
+        auto reader = openWav (out);
+        juce::AudioBuffer<float> part (2, 1000);
+        reader->read (&part, 0, 1000, from, true, true);
+        return part.getRMSLevel (0, 0, 1000);
+    };
+
+    // One step lasts 6000 samples at 120 BPM and 3000 at 240; the gate of the first step closes
+    // after 0.82 of it and step 2 is off.
+    const struct { std::initializer_list<juce::String> options; bool openAt7000, openAt4000; } cases[] {
+        { {},                              true,  true  },
+        { { "--tempo", "240" },            true,  true  },
+        { { "--play" },                    false, true  },
+        { { "--play", "--tempo", "240" },  false, false },
+    };
+    for (const auto& row : cases)
+    {
+        const auto options = juce::StringArray (std::vector<juce::String> (row.options).data(), (int) row.options.size());
+        EXPECT_EQ (levelAt (row.options, 7000) > 0.2f, row.openAt7000) << options.joinIntoString (" ");
+        EXPECT_EQ (levelAt (row.options, 4000) > 0.2f, row.openAt4000) << options.joinIntoString (" ");
     }
 }

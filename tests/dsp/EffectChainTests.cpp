@@ -2,6 +2,7 @@
 // one that emits NaN on request. A test factory maps effect types to them.
 
 #include "dsp/EffectChain.h"
+#include "dsp/effects/TranceGateEffect.h"
 #include "parameters/SlotIds.h"
 #include "support/AllocationCounter.h"
 #include "support/DspHelpers.h"
@@ -438,5 +439,34 @@ TEST_F (ChainFixture, ProcessingAllocatesAndFreesNothingWhileTypesChange)
         chain.reset();
         EXPECT_EQ (counter.allocations(), 0u) << "round " << round;
         EXPECT_EQ (counter.frees(), 0u) << "round " << round;
+    }
+}
+
+// The chain hands every effect the host's tempo through one guard: 120 BPM when it is not a
+// finite positive number, else clamped to 20..400 BPM. A playing TRANCE GATE at "1/16" shows
+// the tempo it was given: its clock advances bpm / 60 x 4 steps per second.
+TEST (EffectChain, EveryEffectRunsAtTheGuardedHostTempo)
+{
+    VondTest::ChainRig rig;
+    constexpr int slot = 4;
+    rig.chain.setSlotType (slot, VondEffects::Type::tranceGate);
+    rig.chain.prepare (48000.0, 480);
+    VondTest::setSlotValues (rig.processor, slot, VondEffects::Type::tranceGate, { { "mix", 1.0f } });
+
+    struct Row { double host, used; };
+    const Row rows[] { { 120.0, 120.0 }, { 87.5, 87.5 }, { 20.0, 20.0 }, { 400.0, 400.0 }, { 19.0, 20.0 }, { 1.0, 20.0 },
+                       { 1000.0, 400.0 }, { 0.0, 120.0 }, { -60.0, 120.0 }, { std::nan (""), 120.0 },
+                       { std::numeric_limits<double>::infinity(), 120.0 } };
+    for (const auto& row : rows)
+    {
+        rig.chain.reset();
+        for (int b = 0; b < 100; ++b)   // one second
+        {
+            auto block = VondTest::makeConstant (480, 0.5f);
+            rig.chain.processSlot (slot, block, rig.processor.tree, rig.engine, row.host, false, false, true, false, std::nullopt);
+        }
+        const auto* gate = dynamic_cast<VondSlotDSP::TranceGateEffect*> (rig.chain.currentEffect (slot).get());
+        ASSERT_NE (gate, nullptr);
+        EXPECT_NEAR (gate->clockPosition(), row.used / 60.0 * 4.0, 1e-6) << "host tempo " << row.host;
     }
 }

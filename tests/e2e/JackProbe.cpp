@@ -1,11 +1,17 @@
 // A small JACK client for the end-to-end test: it plays a sine into the application's inputs,
 // listens to its first output, and reports whether the processed audio came back.
 //
-//     vondmurv-jack-probe CLIENT SECONDS
-// Exit code 0 when the RMS heard from CLIENT:out_1 over the last half of SECONDS is above 0.05.
+//     vondmurv-jack-probe CLIENT SECONDS [quiet]
+// Exit code 0 when the RMS heard from CLIENT:out_1 over the last half of SECONDS is above 0.05
+// (the sine of RMS 0.177 came back); with "quiet", when it came back but at least 20 dB down.
+// The quiet level is judged by the median of 50 ms windows: on a loaded machine the dummy
+// driver misses cycles, and in a missed cycle JACK can hand on a buffer the application has
+// not finished (its input copied in, the gain not yet applied), which one window may show.
 
 #include <jack/jack.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,12 +29,18 @@ double phaseStep = 0.0;
 std::atomic<bool> measuring { false };
 std::atomic<double> energy { 0.0 };
 std::atomic<long> frames { 0 };
+// RMS of each full 50 ms window while measuring (written by the process callback only).
+std::array<double, 1200> windows {};
+std::atomic<int> windowCount { 0 };
+long windowLength = 2400, windowFrames = 0;
+double windowEnergy = 0.0;
 
 int process (jack_nframes_t n, void*)
 {
     auto* out = static_cast<float*> (jack_port_get_buffer (outPort, n));
     const auto* in = static_cast<const float*> (jack_port_get_buffer (inPort, n));
     double sum = 0.0;
+    const bool measure = measuring.load();
     for (jack_nframes_t i = 0; i < n; ++i)
     {
         out[i] = 0.25f * (float) std::sin (phase);
@@ -36,6 +48,17 @@ int process (jack_nframes_t n, void*)
         if (phase > 6.283185307179586)
             phase -= 6.283185307179586;
         sum += (double) in[i] * in[i];
+        if (! measure)
+            continue;
+        windowEnergy += (double) in[i] * in[i];
+        const int count = windowCount.load();
+        if (++windowFrames == windowLength && count < (int) windows.size())
+        {
+            windows[(size_t) count] = std::sqrt (windowEnergy / (double) windowLength);
+            windowCount.store (count + 1);
+            windowEnergy = 0.0;
+            windowFrames = 0;
+        }
     }
     if (measuring.load())
     {
@@ -48,9 +71,10 @@ int process (jack_nframes_t n, void*)
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    const bool quiet = argc == 4 && std::string (argv[3]) == "quiet";
+    if (argc != 3 && ! quiet)
     {
-        std::fputs ("usage: vondmurv-jack-probe CLIENT SECONDS\n", stderr);
+        std::fputs ("usage: vondmurv-jack-probe CLIENT SECONDS [quiet]\n", stderr);
         return 2;
     }
     const std::string client = argv[1];
@@ -65,6 +89,7 @@ int main (int argc, char** argv)
     }
 
     phaseStep = 2.0 * 3.141592653589793 * 440.0 / jack_get_sample_rate (jack);
+    windowLength = std::max (1L, (long) jack_get_sample_rate (jack) / 20);
     outPort = jack_port_register (jack, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
     inPort = jack_port_register (jack, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     jack_set_process_callback (jack, process, nullptr);
@@ -95,6 +120,11 @@ int main (int argc, char** argv)
 
     const long n = frames.load();
     const double rms = n > 0 ? std::sqrt (energy.load() / (double) n) : 0.0;
-    std::printf ("probe: %ld frames heard, rms %.4f\n", n, rms);
+    const int count = windowCount.load();
+    std::sort (windows.begin(), windows.begin() + count);
+    const double median = count > 0 ? windows[(size_t) count / 2] : 0.0;
+    std::printf ("probe: %ld frames heard, rms %.4f, median of %d windows %.4f\n", n, rms, count, median);
+    if (quiet)
+        return count > 0 && median > 0.001 && median < 0.0177 ? 0 : 1;
     return n > 0 && rms > 0.05 ? 0 : 1;
 }

@@ -5,13 +5,16 @@
 #include "parameters/Destinations.h"
 #include "parameters/SlotIds.h"
 #include "presets/PresetFiles.h"
+#include "processor/OfflinePlayHead.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorHelpers.h"
 #include "support/DspHelpers.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -20,24 +23,24 @@ namespace
 const char* const bankNames[] {
     "Amber Low-Pass Drift",        "Asymmetric Fold Fuzz",        "Audio-Rate Prism Growl",
     "Band-Pass Telephone Wire",    "Barberpole Endless Rise",     "Barberpole Falling Sync",
-    "Beat Repeat Glitch Rolls",    "Buffer Shuffle Breakbeat",    "Cathedral Of Slow Light",
-    "Corroded Eight-Bit Grit",     "Delay Before Reverb Wash",    "Detuned Shift Shimmer Hall",
-    "Doppler Orbit Feedback Ring", "Dotted Eighth Tape Wander",   "Envelope Follower Wah",
-    "Fifth-Up Harmony Shifter",    "Folded Sine Harmonics",       "Free Ratchet Rolls Decel",
-    "Frequency Shift Spiral",      "Frozen Grain Drone Bed",      "Gate Then Reverb Tail",
-    "Gated Half-Note Echo Wash",   "Gated Plate Snare Bloom",     "Granular Cloud Smear",
-    "Granular Octave Sparkle",     "Granular Slicer Stretch",     "Gravity Well Pitch Verb",
-    "Hit-Random Macro Scatter",    "Input Pump Saturated Comb",   "Jet Flange Over Drums",
-    "LFO Breathes The Macro",      "Macro Drives Everything",     "Metallic Comb Sweep",
-    "Mid-Side Widener Tilt",       "Negative Comb Hollow Tube",   "Noise Ring Radio Static",
-    "Notch Sweep Through Drums",   "Octave-Up Echo Cascade",      "Output Tremolo Dream Pad",
-    "Phaser Into Wavefolder",      "Ping-Pong Eighth Echo",       "Pitched Repeat Dive",
-    "Random Gate Choppy Pad",      "Ratchet Stutter Climber",     "Resonant Body Knock",
+    "Buffer Shuffle Breakbeat",    "Cathedral Of Slow Light",     "Corroded Eight-Bit Grit",
+    "Delay Before Reverb Wash",    "Detuned Shift Shimmer Hall",  "Doppler Orbit Feedback Ring",
+    "Dotted Eighth Tape Wander",   "Envelope Follower Wah",       "Fifth-Up Harmony Shifter",
+    "Folded Sine Harmonics",       "Free Ratchet Rolls Decel",    "Frequency Shift Spiral",
+    "Frozen Grain Drone Bed",      "Gate Then Reverb Tail",       "Gated Half-Note Echo Wash",
+    "Gated Plate Snare Bloom",     "Granular Cloud Smear",        "Granular Octave Sparkle",
+    "Granular Slicer Stretch",     "Gravity Well Pitch Verb",     "Hit-Random Macro Scatter",
+    "Input Pump Saturated Comb",   "Jet Flange Over Drums",       "LFO Breathes The Macro",
+    "Macro Drives Everything",     "Metallic Comb Sweep",         "Mid-Side Widener Tilt",
+    "Negative Comb Hollow Tube",   "Noise Ring Radio Static",     "Notch Sweep Through Drums",
+    "Octave-Up Echo Cascade",      "Output Tremolo Dream Pad",    "Phaser Into Wavefolder",
+    "Ping-Pong Eighth Echo",       "Pitched Ratchet Dive",        "Random Gate Choppy Pad",
+    "Ratchet Glitch Rolls",        "Ratchet Stutter Climber",     "Resonant Body Knock",
     "Reverb Before Delay Wash",    "Reverse Shuffle Tape Jumble", "Ring Bell Carrier",
     "Seq Two Filter Bassline",     "Six-Voice Prism Chorus",      "Slot On-Off Random Layers",
-    "Spectral Doppler Fly-By",     "Spectral Octave-Down Sub",    "Square Ring Robot Voice",
-    "Stepped Vowel Sequence",      "Synced Flange Quarter Pulse", "Three-Band Auto Panner",
-    "Time Slicer Slowdown",        "Trance Gate Sixteenths",      "Tuned Resonator Chord Ring",
+    "Spectral Doppler Fly-By",     "Spectral Octave-Down Sub",    "Square LFO Sixteenth Gate",
+    "Square Ring Robot Voice",     "Stepped Vowel Sequence",      "Synced Flange Quarter Pulse",
+    "Three-Band Auto Panner",      "Time Slicer Slowdown",        "Tuned Resonator Chord Ring",
     "Twelve-Stage Phaser Swirl",   "Twin Sequencer Mangler",      "Vowel Morph Talker",
     "Wandering Macro Space Drift", "Wavefolder Into Phaser",      "Wide Vocal Doubler Tight",
 };
@@ -122,25 +125,14 @@ juce::AudioBuffer<float> testSignal()
     return signal;
 }
 
-// A host transport playing at 120 bpm from the start, as the tempo-locked effects need one.
-struct PlayingTransport final : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (120.0);
-        info.setTimeInSamples (samples);
-        info.setPpqPosition ((double) samples / sampleRate * 2.0);
-        return info;
-    }
-    juce::int64 samples = 0;
-};
+// As the standalone application plays (no transport, 120 BPM), or with a host transport
+// playing at 120 BPM from the start, which the transport-locked effects need.
+enum class Transport { standalone, playing };
 
-juce::AudioBuffer<float> render (VondMurvAudioProcessor& processor, const juce::AudioBuffer<float>& input)
+juce::AudioBuffer<float> render (VondMurvAudioProcessor& processor, const juce::AudioBuffer<float>& input, Transport transport)
 {
-    PlayingTransport transport;
-    processor.setPlayHead (&transport);
+    OfflinePlayHead playHead (sampleRate, 120.0, true);
+    processor.setPlayHead (transport == Transport::playing ? &playHead : nullptr);
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> output (input);
@@ -151,11 +143,37 @@ juce::AudioBuffer<float> render (VondMurvAudioProcessor& processor, const juce::
         juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, n);
         midi.clear();
         processor.processBlock (block, midi);
-        transport.samples += n;
+        playHead.samples += n;
     }
     processor.releaseResources();
     processor.setPlayHead (nullptr);
     return output;
+}
+
+// The parameters that shape the sound outside the slots, as normalised values.
+constexpr const char* levelIds[] { "limiterAmount", "inputDb", "outputDb" };
+using Levels = std::array<float, std::size (levelIds)>;
+
+Levels levelsOf (const VondMurvAudioProcessor& processor)
+{
+    Levels levels {};
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = processor.apvts.getParameter (levelIds[i])->getValue();
+    return levels;
+}
+
+// The input as a preset's own gains and limiter leave it with nothing else sounding: one
+// TRANCE GATE of depth 0 keeps the limiter active (a slot with mix on) and passes the signal
+// unchanged. A preset must audibly differ from this, not only from the raw input.
+juce::AudioBuffer<float> dryThroughLimiter (const Levels& levels, const juce::AudioBuffer<float>& input, Transport transport)
+{
+    VondMurvAudioProcessor dry;
+    for (size_t i = 0; i < levels.size(); ++i)
+        dry.apvts.getParameter (levelIds[i])->setValueNotifyingHost (levels[i]);
+    dry.setSlotType (0, VondEffects::Type::tranceGate, false);
+    VondTest::setPlain (dry, "slot01_trancegate_mix", 1.0f);
+    VondTest::setPlain (dry, "slot01_trancegate_depth", 0.0f);
+    return render (dry, input, transport);
 }
 
 // Log energies of 16 bands from 30 Hz to 20 kHz, per channel and quarter second.
@@ -258,29 +276,45 @@ TEST (FactoryPresets, EachLoadsAndWritesBackTheParametersOfItsDocument)
     }
 }
 
-TEST (FactoryPresets, EverySoundIsSafeAudibleAndItsOwn)
+TEST (FactoryPresets, EverySoundIsSafeAudibleAndItsOwnAsTheStandaloneAndAHostPlayIt)
 {
     const auto input = testSignal();
-    VondMurvAudioProcessor dryProcessor;
-    const auto dry = fingerprint (render (dryProcessor, input));
-    ASSERT_LT (distance (dry, fingerprint (input)), 0.1) << "the default sound is not dry";
-
     const auto presets = factoryPresets();
-    std::vector<std::vector<double>> prints;
-    for (const auto& preset : presets)
+    for (const auto transport : { Transport::standalone, Transport::playing })
     {
-        SCOPED_TRACE (preset.name.toStdString());
-        VondMurvAudioProcessor processor;
-        ASSERT_TRUE (processor.loadPresetFromData (preset.data.getData(), (int) preset.data.getSize()));
-        const auto output = render (processor, input);
-        ASSERT_TRUE (VondTest::allFinite (output));
-        EXPECT_LE (VondTest::peak (output), 1.0f);
-        EXPECT_GT (VondTest::rms (output, 0) + VondTest::rms (output, 1), 0.01);
-        prints.push_back (fingerprint (output));
-        EXPECT_GT (distance (prints.back(), dry), audiblyDifferent) << "sounds like the dry signal";
-    }
+        const auto mode = transport == Transport::standalone ? "standalone" : "playing transport";
+        SCOPED_TRACE (mode);
+        VondMurvAudioProcessor defaultSound;
+        ASSERT_LT (distance (fingerprint (render (defaultSound, input, transport)), fingerprint (input)), 0.1)
+            << "the default sound is not dry";
 
-    for (size_t a = 0; a < prints.size(); ++a)
-        for (size_t b = a + 1; b < prints.size(); ++b)
-            EXPECT_GT (distance (prints[a], prints[b]), audiblyDifferent) << presets[a].name << " and " << presets[b].name;
+        // Most presets share their gains and limiter amount, so each reference is rendered once.
+        std::map<Levels, std::vector<double>> dryPrints;
+        auto dryPrintFor = [&] (const Levels& levels) -> const std::vector<double>&
+        {
+            auto found = dryPrints.find (levels);
+            if (found == dryPrints.end())
+                found = dryPrints.emplace (levels, fingerprint (dryThroughLimiter (levels, input, transport))).first;
+            return found->second;
+        };
+
+        std::vector<std::vector<double>> prints;
+        for (const auto& preset : presets)
+        {
+            SCOPED_TRACE (preset.name.toStdString());
+            VondMurvAudioProcessor processor;
+            ASSERT_TRUE (processor.loadPresetFromData (preset.data.getData(), (int) preset.data.getSize()));
+            const auto output = render (processor, input, transport);
+            ASSERT_TRUE (VondTest::allFinite (output));
+            EXPECT_LE (VondTest::peak (output), 1.0f);
+            EXPECT_GT (VondTest::rms (output, 0) + VondTest::rms (output, 1), 0.01);
+            prints.push_back (fingerprint (output));
+            EXPECT_GT (distance (prints.back(), dryPrintFor (levelsOf (processor))), audiblyDifferent)
+                << "sounds like the dry signal through its limiter";
+        }
+
+        for (size_t a = 0; a < prints.size(); ++a)
+            for (size_t b = a + 1; b < prints.size(); ++b)
+                EXPECT_GT (distance (prints[a], prints[b]), audiblyDifferent) << presets[a].name << " and " << presets[b].name;
+    }
 }

@@ -1,5 +1,7 @@
 #include "parameters/ParameterIds.h"
 #include "parameters/SlotIds.h"
+#include "dsp/effects/BeatRepeaterEffect.h"
+#include "processor/OfflinePlayHead.h"
 #include "processor/PluginProcessor.h"
 #include "support/ProcessorHelpers.h"
 #include "support/AllocationCounter.h"
@@ -301,6 +303,70 @@ TEST (Processor, LimiterFollowsItsAmountOnlyWhenSomethingIsWet)
     EXPECT_GT (VondTest::peak (buffer), 0.05f);
 }
 
+// The limiter's threshold and release follow the amount: T = -(amount^1.53 x 11.9) - 0.1 dB and
+// 150 - 70 x amount ms, then the output is lowered by T. A transparent wet slot (a TRANCE GATE of
+// depth 0) keeps it active; the framework's limiter set from the formulas is the reference.
+TEST (Processor, LimiterThresholdAndReleaseFollowTheAmount)
+{
+    constexpr int block = 256;
+    juce::AudioBuffer<float> input (2, block * 96);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+    {
+        // Far above both thresholds (the first stage of the framework's limiter takes 4:1 above
+        // -10 dB), then quiet: the second half shows the release.
+        const float level = i < block * 48 ? 8.0f : 0.3f;
+        const float v = level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 150.0 * i / 48000.0);
+        input.setSample (0, i, v);
+        input.setSample (1, i, v);
+    }
+    auto throughLimiter = [&] (float thresholdDb, float releaseMs)
+    {
+        juce::dsp::Limiter<float> limiter;
+        limiter.prepare ({ 48000.0, (juce::uint32) block, 2 });
+        limiter.setRelease (45.0f);
+        limiter.reset();
+        auto out = input;
+        for (int start = 0; start < out.getNumSamples(); start += block)
+        {
+            juce::AudioBuffer<float> part (out.getArrayOfWritePointers(), 2, start, block);
+            juce::dsp::AudioBlock<float> audio (part);
+            limiter.setThreshold (thresholdDb);
+            limiter.setRelease (releaseMs);
+            limiter.process (juce::dsp::ProcessContextReplacing<float> (audio));
+        }
+        out.applyGain (juce::Decibels::decibelsToGain (thresholdDb));
+        return out;
+    };
+    auto maxDifference = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float worst = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                worst = std::max (worst, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+        return worst;
+    };
+
+    const struct { float amount, thresholdDb, releaseMs; } rows[] { { 0.5f, -4.22107f, 115.0f }, { 1.0f, -12.0f, 80.0f } };
+    for (const auto& row : rows)
+    {
+        PreparedProcessor pp (48000.0, block);
+        pp.processor.setSlotType (0, VondEffects::Type::tranceGate, false);
+        setPlain (pp.processor, "slot01_trancegate_mix", 1.0f);
+        setPlain (pp.processor, "slot01_trancegate_depth", 0.0f);
+        setPlain (pp.processor, "limiterAmount", row.amount);
+        auto output = input;
+        for (int start = 0; start < output.getNumSamples(); start += block)
+        {
+            juce::AudioBuffer<float> part (output.getArrayOfWritePointers(), 2, start, block);
+            pp.run (part);
+        }
+        EXPECT_LT (maxDifference (output, throughLimiter (row.thresholdDb, row.releaseMs)), 1.0e-4f) << row.amount;
+        // The signal tells the release apart: the default release of 150 ms would not match.
+        EXPECT_GT (maxDifference (output, throughLimiter (row.thresholdDb, 150.0f)), 1.0e-3f) << row.amount;
+        EXPECT_GT (maxDifference (output, throughLimiter (row.thresholdDb + 0.5f, row.releaseMs)), 1.0e-3f) << row.amount;
+    }
+}
+
 TEST (Processor, TransportStopFadesOutOverItsLength)
 {
     struct Case { double rate; int fadeLength; };
@@ -348,6 +414,55 @@ TEST (Processor, OnsetDetectionAndHold)
     for (int i = 0; i < 9; ++i)
         block (0.0f);
     EXPECT_NEAR (pp.processor.modulationEngine.inputLevel, 0.1f * std::pow (0.94f, 9.0f), 1e-6f);
+}
+
+// The block callback's onset reaches the slots: a BEAT REPEATER with probability 1 starts a new
+// capture on every onset it is handed (its loops are 8 ms, so it is idle again before each hit).
+// The detector reports a hit of -20 dBFS after quiet, holds for 45 ms after a report, and
+// refuses a hit while its follower has not fallen below -26.85 dBFS.
+TEST (Processor, OnsetsReachTheSlotsAfterTheFollowerAndTheHold)
+{
+    struct Hit { int block; float level; bool reported; };
+    struct Case { const char* name; std::vector<Hit> hits; float background; };
+    // 64-sample blocks at 48 kHz: a block is 1.33 ms; hits start at block 100.
+    const Case cases[] {
+        { "a hit after silence", { { 100, 0.1f, true } }, 0.0f },
+        { "15 ms later: held although the follower has fallen", { { 100, 0.1f, true }, { 111, 0.1f, false } }, 0.0f },
+        { "50 ms later: reported again", { { 100, 0.1f, true }, { 138, 0.1f, true } }, 0.0f },
+        { "after a loud passage: the follower is still high", { { 100, 0.1f, false } }, 0.3f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PreparedProcessor pp (48000.0, 64);
+        OfflinePlayHead transport (48000.0, 120.0, true);
+        pp.processor.setPlayHead (&transport);
+        pp.processor.setSlotType (0, VondEffects::Type::beatRepeater, false);
+        for (const auto& [key, value] : std::vector<std::pair<const char*, float>> {
+                 { "mix", 1.0f }, { "timing", 0.0f }, { "length", 8.0f }, { "repeats", 1.0f }, { "probability", 1.0f } })
+            setPlain (pp.processor, VondEffects::slotParameterIdRef (0, VondEffects::Type::beatRepeater, key), value);
+        auto repeater = [&] { return dynamic_cast<VondSlotDSP::BeatRepeaterEffect*> (pp.processor.effectChain.currentEffect (0).get()); };
+
+        size_t next = 0;
+        for (int b = 0; b <= c.hits.back().block; ++b)
+        {
+            auto block = VondTest::makeSilence (64);
+            const bool loud = b >= 30 && b < c.hits.front().block;
+            for (int i = 0; i < 64; ++i)
+                block.setSample (0, i, loud ? c.background * (i % 2 == 0 ? 1.0f : -1.0f) : 0.0f);
+            const bool hit = next < c.hits.size() && c.hits[next].block == b;
+            if (hit)
+                block.setSample (0, 10, c.hits[next].level);
+            ASSERT_NE (repeater(), nullptr);
+            if (hit)
+                ASSERT_FALSE (repeater()->isCapturing()) << "still capturing before the hit at block " << b;
+            pp.run (block);
+            transport.samples += 64;
+            if (hit)
+                EXPECT_EQ (repeater()->isCapturing(), c.hits[next++].reported) << "hit at block " << b;
+        }
+        pp.processor.setPlayHead (nullptr);
+    }
 }
 
 TEST (Processor, DestructionStopsTheUpdateThreadQuickly)

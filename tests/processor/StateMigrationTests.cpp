@@ -66,6 +66,37 @@ TEST (StateMigration, FixedRackBecomesTheSlotRackUpToVersion19)
     EXPECT_EQ (plain (p, "mod04Destination"), 262.0f);
 }
 
+// Every destination of the older rack (3 to 53) and where it lands: slot s, target key k gives
+// 54 + 65 x (s - 1) + k. Written out here as the table, not computed by the rule.
+TEST (StateMigration, EveryOlderRackDestinationIsRemappedToItsSlotTarget)
+{
+    const std::pair<int, int> table[] {
+        { 3, 55 },   { 4, 56 },   { 5, 57 },   { 6, 58 },   { 7, 120 },  { 8, 124 },  { 9, 125 },  { 10, 126 },
+        { 11, 185 }, { 12, 192 }, { 13, 193 }, { 14, 187 }, { 15, 250 }, { 16, 259 }, { 17, 315 }, { 18, 328 },
+        { 19, 380 }, { 20, 384 }, { 21, 385 }, { 22, 445 }, { 23, 461 }, { 24, 510 }, { 25, 527 }, { 26, 528 },
+        { 27, 529 }, { 28, 530 }, { 29, 575 }, { 30, 597 }, { 31, 580 }, { 32, 598 }, { 33, 594 }, { 34, 599 },
+        { 35, 640 }, { 36, 668 }, { 37, 655 }, { 38, 646 }, { 39, 669 }, { 40, 664 }, { 41, 329 }, { 42, 536 },
+        { 43, 531 }, { 44, 395 }, { 45, 386 }, { 46, 450 }, { 47, 188 }, { 48, 600 }, { 49, 601 }, { 50, 602 },
+        { 51, 260 }, { 52, 261 }, { 53, 262 },
+    };
+    static_assert (std::size (table) == 51);
+
+    // 32 matrix rows per document, so the table goes in two documents.
+    for (size_t first = 0; first < std::size (table); first += 32)
+    {
+        const size_t count = std::min<size_t> (32, std::size (table) - first);
+        juce::String rows;
+        for (size_t r = 0; r < count; ++r)
+            rows += param ("mod" + juce::String (r + 1).paddedLeft ('0', 2) + "Destination", table[first + r].first);
+
+        VondMurvAudioProcessor p;
+        load (p, version (19), rows);
+        for (size_t r = 0; r < count; ++r)
+            EXPECT_EQ (plain (p, "mod" + juce::String (r + 1).paddedLeft ('0', 2) + "Destination"), (float) table[first + r].second)
+                << "legacy destination " << table[first + r].first;
+    }
+}
+
 TEST (StateMigration, AfterimageDivisionsUpToVersion22)
 {
     const auto division = [] (int slot) { return VondEffects::slotParameterIdRef (slot, afterimage, "division"); };

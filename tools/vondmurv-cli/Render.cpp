@@ -5,12 +5,14 @@
 #include "State.h"
 
 #include "parameters/SlotIds.h"
+#include "processor/OfflinePlayHead.h"
 #include "processor/PluginProcessor.h"
 #include "ui/theme/ColourRecallApply.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -25,6 +27,9 @@ struct RenderOptions
     std::vector<std::pair<juce::String, juce::String>> sets;
     double rate = 0.0;
     int block = 512;
+    // A test play head: the transport plays from sample 0 (--play) at this tempo (--tempo).
+    bool play = false;
+    double tempo = 0.0;
 };
 
 [[noreturn]] void fail (const juce::String& message) { throw Failure { message }; }
@@ -67,6 +72,16 @@ RenderOptions parseOptions (const std::vector<juce::String>& args)
             o.block = text.getIntValue();
             if (! text.containsOnly ("0123456789") || o.block < 1 || o.block > 65536)
                 fail ("--block must be a block size from 1 to 65536, got '" + text + "'");
+        }
+        else if (flag == "--play")
+            o.play = true;
+        else if (flag == "--tempo")
+        {
+            const auto text = value();
+            o.tempo = text.getDoubleValue();
+            if (! text.containsOnly ("0123456789.") || text.indexOfChar ('.') != text.lastIndexOfChar ('.')
+                || ! (o.tempo >= 1.0 && o.tempo <= 999.0))
+                fail ("--tempo must be a tempo in BPM from 1 to 999, got '" + text + "'");
         }
         else
             fail ("unknown option '" + flag + "'");
@@ -198,6 +213,12 @@ int runRender (const RenderOptions& options)
     outputStream.release(); // the writer owns the stream now
 
     const int block = options.block;
+    std::optional<OfflinePlayHead> playHead;
+    if (options.play || options.tempo > 0.0)
+    {
+        playHead.emplace (rate, options.tempo > 0.0 ? options.tempo : 120.0, options.play);
+        processor.setPlayHead (&*playHead);
+    }
     processor.setPlayConfigDetails (2, 2, rate, block);
     processor.prepareToPlay (rate, block);
 
@@ -236,6 +257,8 @@ int runRender (const RenderOptions& options)
         }
 
         processor.processBlock (buffer, midi);
+        if (playHead)
+            playHead->samples += n;
         writer->writeFromAudioSampleBuffer (buffer, 0, n);
 
         silentRun = inTail && blockIsSilent (buffer, n) ? silentRun + n : 0;
@@ -243,6 +266,7 @@ int runRender (const RenderOptions& options)
     }
 
     processor.releaseResources();
+    processor.setPlayHead (nullptr);
     writer.reset();
 
     const double seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;

@@ -5,7 +5,8 @@
 #include <vector>
 
 // vondmurv-cli render --in IN.wav --out OUT.wav [--state FILE] [--set ID=VALUE]... [--rate HZ]
-//                     [--block N] [--midi FILE.mid]
+//                     [--block N] [--midi FILE.mid] [--play] [--tempo BPM]
+// Without --play or --tempo it renders as the standalone application plays: no transport, 120 BPM.
 // Returns the process exit code: 0, or 2 with one line on stderr and nothing written.
 int renderCommand (const std::vector<juce::String>& args);
 

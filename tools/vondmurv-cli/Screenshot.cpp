@@ -8,6 +8,7 @@
 #include "State.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/editor/Transmissions.h"
 #include "ui/theme/ColourRecallApply.h"
 
 #include <cstdio>
@@ -57,6 +58,42 @@ void openAbout (VondMurvAudioProcessorEditor& editor)
     about.setSeeds (32, 7);
     about.slideshow.clock = [] { return 0.0; };
     openSettingsTab (editor, 4);
+}
+
+// The viewer over the window. The web view is a window of its own that a drawing never shows,
+// so an empty panel stands in for it; without an installed manual the viewer shows anyway rather
+// than handing the fallback address to the desktop.
+void openManual (VondMurvAudioProcessorEditor& editor)
+{
+    auto& viewer = editor.manualViewer;
+    viewer.makeWebView = [] { return std::make_unique<juce::Component>(); };
+    if (viewer.findManual().existsAsFile())
+        viewer.open();
+    else
+        viewer.setVisible (true);
+}
+
+// The first prompt, fully typed, on a clock that stands still.
+void openTransmission (VondMurvAudioProcessorEditor& editor)
+{
+    auto& overlay = editor.transmissionOverlay;
+    overlay.showTransmission();
+    overlay.text = VondTransmissions::messages[0];
+    overlay.lastIndex = 0;
+    overlay.startMs = 0.0;
+    const double shownMs = (overlay.text.length() / 30.0 + 0.05) * 1000.0;
+    overlay.clock = [shownMs] { return shownMs; };
+    overlay.repaint();
+}
+
+// The hue sweep half way round, held there until the editor closes (which clears the shift).
+void openSweep (VondMurvAudioProcessorEditor& editor)
+{
+    auto& sweep = editor.hueSweep;
+    sweep.clock = [] { return 1300.0; };
+    sweep.start();
+    sweep.startMs = 0.0;
+    sweep.timerCallback();
 }
 
 // 9 s of silence at 48 kHz in 512-sample blocks, the history ticking every 33 ms of audio, so the
@@ -230,11 +267,8 @@ int withEditor (const char* command, const Options& options, Use&& use)
 
     if (options.state != juce::File())
     {
-        juce::MemoryBlock blob;
-        if (! readStateFile (options.state, blob))
-            return fail ("cannot read state file " + options.state.getFullPathName());
-        if (! processor.loadStateBlob (blob.getData(), (int) blob.getSize()))
-            return fail ("not a VondMurv state: " + options.state.getFullPathName());
+        if (const auto error = loadCommandLineState (processor, options.state); error.isNotEmpty())
+            return fail (error);
     }
     for (const auto& [id, value] : options.sets)
         if (const auto error = applyCommandLineSet (processor, id, value); error.isNotEmpty())
@@ -331,6 +365,9 @@ const std::vector<ScreenshotPage>& screenshotPages()
             { "modulation:9", openModulation<9> },
             { "modulation:10", openModulation<10> },
             { "modulation:11", openModulation<11> },
+            { "manual", openManual },
+            { "transmission", openTransmission },
+            { "sweep", openSweep },
         };
         addAllDeepEditPages (table, std::make_integer_sequence<int, 10>());
         return table;

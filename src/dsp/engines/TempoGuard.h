@@ -2,7 +2,8 @@
 
 // The tempo guard of the step clocks that follow the host down to 1 BPM (the trance gate and the
 // buffer shuffler): a finite tempo below 20 BPM counts as max (bpm, 1); everything else goes
-// through the shared guard (120 BPM when not finite, at most 400 BPM).
+// through the shared guard (120 BPM when not finite, at most 400 BPM). The chain hands every
+// effect a tempo already through the shared guard, so in the product the floor is 20 BPM.
 
 #include "dsp/Effect.h"
 

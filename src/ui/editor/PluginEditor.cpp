@@ -280,6 +280,7 @@ void VondMurvAudioProcessorEditor::installCallbacks()
 {
     logoArea.onLeftClick = [this] { settingsLayer.showSettings(); };
     logoArea.onRightClick = [this] { settingsLayer.showSettings(); };
+    logoArea.onHotSpotClick = [this] { transmissionOverlay.showTransmission(); };
 
     updateNotice.onClick = [this] { processor.updateService.openDownloadPage(); };
     hueSweep.onFrame = [this] { theme->broadcastThemeRefresh(); };
@@ -289,6 +290,24 @@ void VondMurvAudioProcessorEditor::installCallbacks()
     matrixButton.onClick = [this] { showPage (2); };
     saveButton.onClick = [this] { openPresetSaveDialog(); };
     loadButton.onClick = [this] { openPresetBrowser(); };
+
+    using Command = VondMurvAudioProcessor::RandomiseCommand;
+    inputKnob.onRightClick = [this] { toggleGlobalBypass (false); };
+    outputKnob.onRightClick = [this] { toggleGlobalBypass (true); };
+    limitKnob.onRightClick = [this] { toggleLimiterLock(); };
+    murvKnob.onClearMurvAssignments = [this] { clearMurvAssignments(); };
+    lfoButton.onRightClick = [this] { randomiseModulationSources(); };
+    matrixButton.onRightClick = [this] { randomiseMatrix(); };
+    initButton.onClick = [this] { initAll(); };
+    initButton.onRightClick = [this] { initSelectedSlot(); };
+    undoButton->onClick = [this] { undoStep(); };
+    undoButton->onRightClick = [this] { redoStep(); };
+    randomOrderButton->onClick = [this] { runRandomise (Command::order); };
+    randomParamButton->onClick = [this] { runRandomise (Command::parameters); };
+    randomAllButton->onClick = [this] { runRandomise (Command::all); };
+    randomAllButton->onRightClick = [this] { runRandomise (Command::structuralAll); };
+    panicButton.onClick = [this] { requestPanic(); };
+    panicButton.onRightClick = [this] { hueSweep.start(); };
 
     helpButton->onClick = [this] { setHelpTooltipsEnabled (helpButton->getToggleState()); };
     helpButton->onRightClick = [this] { manualViewer.open(); };

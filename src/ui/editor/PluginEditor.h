@@ -28,7 +28,7 @@
 
 #include <memory>
 
-class VondMurvAudioProcessor;
+#include "processor/PluginProcessor.h"
 
 class VondMurvAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::DragAndDropContainer,
@@ -54,6 +54,20 @@ public:
     void updateLimiterLockVisual();
     void updateGlobalBypassVisuals();
     void refreshAfterStateChange();
+
+    // The header commands (HeaderCommands.cpp). Each that changes the sound is one named undo
+    // step; the limiter lock, PANIC and the two animations are outside the undo history.
+    void toggleGlobalBypass (bool output);
+    void toggleLimiterLock();
+    void clearMurvAssignments();
+    void initAll();
+    void initSelectedSlot();
+    void undoStep();
+    void redoStep();
+    void runRandomise (VondMurvAudioProcessor::RandomiseCommand command);
+    void randomiseModulationSources();
+    void randomiseMatrix();
+    void requestPanic();
 
     // "Presets" in "Ostrevane Audio"/"VondMurv" of the user's documents; not created here.
     static juce::File userPresetFolder();
@@ -88,6 +102,7 @@ private:
     void applyStartupSize();
     void commitWindowSize (juce::Point<int> size);
     bool hasHelpTooltipWindow() const noexcept { return helpTooltipWindow != nullptr; }
+    void applyHistoryStep (bool redo);
 
 public:
     // The members, in construction order; the tests and the command-line tool reach the parts

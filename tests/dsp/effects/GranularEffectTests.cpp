@@ -21,8 +21,7 @@ TEST (GranularEffect, DelayFollowsTheTempoOrTheFreeTime)
         { "1/4T at 120 BPM",       true,  12, 0.0f,   0.0f, 120.0, 16000 },
         { "1/4D at 120 BPM",       true,  20, 0.0f,   5.0f, 120.0, 36000 },
         { "1/16 at 120 BPM",       true,  2,  0.0f,   0.0f, 120.0, 6000 },
-        { "no tempo runs at 120",  true,  4,  0.0f,   0.0f, 0.0,   24000 },
-        { "1/64 at 400 BPM cap",   true,  0,  0.0f,   0.0f, 900.0, 450 },
+        { "1/64 at the chain's ceiling of 400 BPM", true, 0, 0.0f, 0.0f, 400.0, 450 },
         { "free 250 ms",           false, 4,  250.0f, 10.0f, 120.0, 12000 },
     };
 

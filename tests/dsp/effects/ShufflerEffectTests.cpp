@@ -35,8 +35,8 @@ TEST (ShufflerEffect, SliceLengthFollowsTempoBufferAndSliceCount)
         { "1/4 / 2 at 120", 120.0, 0, 2, 12000 },
         { "2 BARS / 32 at 60", 60.0, 3, 32, 12000 },
         { "1/2 / 3 at 140", 140.0, 1, 3, 13714 },
-        { "tempo 0 runs at 1 BPM", 0.0, 0, 32, 90000 },
-        { "capped at 400 BPM", 1000.0, 0, 32, 225 },
+        { "1/4 / 32 at the chain's floor of 20 BPM", 20.0, 0, 32, 4500 },
+        { "1/4 / 32 at the chain's ceiling of 400 BPM", 400.0, 0, 32, 225 },
     };
 
     for (const auto& row : rows)

@@ -39,7 +39,8 @@ TEST (TranceGateEffect, StepLengthInSamplesFollowsTempoAndDivision)
         { "1/16T at 120", 120.0, 8, 4000.0 },
         { "1/8D at 120", 120.0, 14, 18000.0 },
         { "1/128 at 120", 120.0, 5, 750.0 },
-        { "tempo 0 runs at 1 BPM", 0.0, 2, 720000.0 },
+        { "1/16 at the chain's floor of 20 BPM", 20.0, 2, 36000.0 },
+        { "1/16 at the chain's ceiling of 400 BPM", 400.0, 2, 1800.0 },
     };
 
     for (const auto& row : rows)

@@ -86,6 +86,8 @@ TEST (MurvKnob, MenuOffersClearOnlyWithItsFunctionAndRunsIt)
         return found;
     };
 
+    EXPECT_TRUE (items (e.murvKnob.createMenu())[3].second);   // the editor fills the clear command
+    e.murvKnob.onClearMurvAssignments = nullptr;
     const auto withoutClear = items (e.murvKnob.createMenu());
     ASSERT_EQ (withoutClear.size(), 4u);   // header, learn item, separator, clear item
     EXPECT_EQ (withoutClear[0].first, "MURV");

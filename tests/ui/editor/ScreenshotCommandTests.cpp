@@ -1,6 +1,8 @@
 #include "Screenshot.h"
 #include "ui/editor/EditorRig.h"
 #include "ui/editor/WindowSize.h"
+#include "ui/theme/ColourModel.h"
+#include "ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +125,31 @@ TEST (UiTreeCommand, ListsTheVisibleComponentsWithWindowCoordinates)
     EXPECT_EQ (line ("nameEditor")[7], "VondMurv Preset");
     EXPECT_EQ (line ("actionButton")[7], "SAVE");
     EXPECT_TRUE (line ("VondMurvPresetList").isEmpty());
+}
+
+TEST (ScreenshotCommand, DrawsTheManualTheTypedPromptAndTheHalfWaySweep)
+{
+    Output out;
+    const auto draw = [&out] (const char* page)
+    {
+        EXPECT_EQ (screenshotCommand ({ "--out", out.file.getFullPathName(), "--page", page, "--size", "1220x760" }), 0) << page;
+        return readPng (out.file);
+    };
+    const auto differs = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); y += 2)
+            for (int x = 0; x < a.getWidth(); x += 2)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+
+    const auto main = draw ("main");
+    const auto manual = draw ("manual");
+    ASSERT_TRUE (manual.isValid());
+    EXPECT_EQ (manual.getPixelAt (600, 20).getARGB(), 0xff070b18u);   // the viewer's title bar
+    EXPECT_GT (differs (main, draw ("transmission")), 500);
+    EXPECT_GT (differs (main, draw ("sweep")), 50000);                // every colour turned
+    VondUiTest::pump (50);
+    EXPECT_EQ (VondTheme::transientShift(), 0.0f);
 }

@@ -1,0 +1,85 @@
+# Shared by the end-to-end scripts: a private HOME with the wrapper's settings (JACK as the
+# device, input not muted, the window at a known place), a JACK server with the dummy driver,
+# and the application on it. Everything started here is stopped on exit.
+work="$(mktemp -d)"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" JACK_NO_AUDIO_RESERVATION=1
+# One server name per build: if a server of an earlier run was killed outright, JACK reclaims its
+# registry entry for a new server of the same name (and only then).
+export JACK_DEFAULT_SERVER="vondmurv-e2e-$(printf '%s' "$app" | cksum | cut -d ' ' -f 1)"
+settings="$XDG_CONFIG_HOME/VondMurv.settings"
+mkdir -p "$XDG_CONFIG_HOME"
+
+cat > "$settings" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
+                 audioDeviceRate="48000" audioDeviceBufferSize="256"/>
+  </VALUE>
+  <VALUE name="shouldMuteInput" val="0"/>
+  <VALUE name="windowX" val="20"/>
+  <VALUE name="windowY" val="20"/>
+</PROPERTIES>
+XML
+
+pids=()
+app_pid=""
+jack_pid=""
+# Stops the clients first and the server last, giving each time to leave: a server that is
+# killed outright keeps its entry in JACK's machine-wide registry, which holds eight servers.
+cleanup() {
+    local pid
+    for pid in "${pids[@]}" $jack_pid; do
+        kill "$pid" 2>/dev/null
+        for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+run_jack() {
+    jackd --no-realtime -d dummy -r 48000 -p 256 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    for i in $(seq 50); do jack_lsp > /dev/null 2>&1 && return 0; kill -0 "$jack_pid" 2>/dev/null || return 1; sleep 0.2; done
+    return 1
+}
+
+start_jack() {
+    run_jack && return 0
+    # Servers killed outright under other names can fill the registry; with no server running,
+    # the entries of the ones that are gone are freed, and the server is started once more.
+    if grep -q "Too many servers" "$work/jackd.log" && ! pgrep -x jackd > /dev/null; then
+        python3 "$(dirname "${BASH_SOURCE[0]}")/reclaim_jack_registry.py" && run_jack && return 0
+    fi
+    echo "jackd did not start"; cat "$work/jackd.log"; exit 1
+}
+
+# start_app APP: starts the application and waits until its JACK ports are there.
+start_app() {
+    "$1" >> "$work/app.log" 2>&1 &
+    app_pid=$!
+    pids+=($app_pid)
+    for i in $(seq 100); do jack_lsp 2>/dev/null | grep -q "^VondMurv:out_1" && break; sleep 0.2; done
+    if ! jack_lsp 2>/dev/null | grep -q "^VondMurv:out_1"; then
+        echo "the application registered no JACK ports"; jack_lsp; cat "$work/app.log"; exit 1
+    fi
+}
+
+# kill_app: SIGKILL, as a crash or a power cut would end it; the process is then forgotten.
+kill_app() {
+    kill -9 "$app_pid"
+    wait "$app_pid" 2>/dev/null
+    local kept=() pid
+    for pid in "${pids[@]}"; do [ "$pid" != "$app_pid" ] && kept+=("$pid"); done
+    pids=("${kept[@]}")
+    app_pid=""
+}
+
+# The application must still be running: one that crashed (or was stopped by a sanitizer
+# report) has failed too.
+expect_app_running() {
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        echo "the application stopped during the test"; cat "$work/app.log"; exit 1
+    fi
+}
