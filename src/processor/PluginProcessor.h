@@ -9,6 +9,7 @@
 #include "processor/RealtimeAttributes.h"
 #include "processor/StateAutosave.h"
 #include "random/Profile.h"
+#include "random/ProfileWriter.h"
 #include "update/UpdateService.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -260,6 +261,10 @@ public:
     int soloSlot = -1;
 
     VondRandom::Profile randomProfile;
+    // Every change of randomProfile through the interface calls this: it writes the profile file
+    // after a short pause, and once more at destruction when a write is still pending.
+    void profileChanged() { profileWriter.schedule(); }
+    VondRandom::ProfileWriter profileWriter { randomProfile };
     juce::Random messageRandom;
 
     const std::atomic<float>* limiterAmountValue = nullptr;

@@ -9,6 +9,7 @@
 namespace VondSystem
 {
 // Starts xdg-open detached from the process (it is never waited for and leaves no zombie).
+// False as well when no xdg-open could be started (none on PATH).
 // False, starting nothing, for an empty target, one that starts with "-" (it would read as an
 // option) or one holding a control character, and when the process could not be started.
 bool openExternally (const juce::String& target);

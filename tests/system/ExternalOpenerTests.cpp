@@ -23,3 +23,15 @@ TEST (ExternalOpener, RefusesWhatWouldReadAsAnOptionOrBreakTheLine)
     juce::Thread::sleep (100);
     EXPECT_FALSE (stub.record.exists());
 }
+
+TEST (ExternalOpener, ReportsThatNoOpenerCouldStart)
+{
+    const juce::String oldPath (std::getenv ("PATH"));
+    const auto empty = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vond-opener-none");
+    empty.createDirectory();
+    ::setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1);
+    const bool opened = VondSystem::openExternally (empty.getFullPathName());
+    ::setenv ("PATH", oldPath.toRawUTF8(), 1);
+    empty.deleteRecursively();
+    EXPECT_FALSE (opened);
+}

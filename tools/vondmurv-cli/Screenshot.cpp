@@ -39,6 +39,16 @@ void openSettingsTab (VondMurvAudioProcessorEditor& editor, int tab)
     editor.settingsLayer.showSettings();
     editor.settingsLayer.content->showTopPage (tab);
 }
+void openProfileSubPage (VondMurvAudioProcessorEditor& editor, int subPage)
+{
+    editor.settingsLayer.content->currentSubPage = subPage;
+    openSettingsTab (editor, 0);
+}
+void openRandomMain (VondMurvAudioProcessorEditor& editor) { openProfileSubPage (editor, 0); }
+void openRandomEffects (VondMurvAudioProcessorEditor& editor) { openProfileSubPage (editor, 1); }
+void openRandomLfos (VondMurvAudioProcessorEditor& editor) { openProfileSubPage (editor, 2); }
+void openRandomMatrix (VondMurvAudioProcessorEditor& editor) { openProfileSubPage (editor, 3); }
+void openMidiSettings (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 1); }
 void openUiSettings (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 2); }
 void openUpdates (VondMurvAudioProcessorEditor& editor) { openSettingsTab (editor, 3); }
 // The About page's quotations and slideshow order from fixed seeds, and the slideshow held at the
@@ -345,6 +355,11 @@ const std::vector<ScreenshotPage>& screenshotPages()
             { "presets", openPresets },
             { "presets:user", openUserPresets },
             { "presets:save", openPresetSave },
+            { "settings:random", openRandomMain },
+            { "settings:random:effects", openRandomEffects },
+            { "settings:random:lfos", openRandomLfos },
+            { "settings:random:matrix", openRandomMatrix },
+            { "settings:midi", openMidiSettings },
             { "settings:ui", openUiSettings },
             { "settings:updates", openUpdates },
             { "about", openAbout },

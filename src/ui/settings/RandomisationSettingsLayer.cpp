@@ -13,7 +13,7 @@ const juce::Colour accent { 0xff58cbfd };
 } // namespace
 
 VondMurvRandomisationSettingsContent::VondMurvRandomisationSettingsContent (VondMurvAudioProcessor& owner)
-    : processor (owner), updatesPage (owner.updateService)
+    : processor (owner), midiPage (owner), updatesPage (owner.updateService), profileDialog (owner)
 {
     uiPage.sliderModes = &processor.hueSliderModes;
     uiPage.refresh();
@@ -71,17 +71,26 @@ VondMurvRandomisationSettingsContent::VondMurvRandomisationSettingsContent (Vond
 
     addChildComponent (profileDialog);
 
+    VondProfilePages::build (processor.randomProfile, [this] { profileEdited(); }, mainProfilePage, effectsProfilePage,
+                             lfosProfilePage, matrixProfilePage);
+    randomisationPresetCombo.onChange = [this] { applyRandomisationPreset(); };
+    defaultsButton.onClick = [this] { restoreDefaultProfile(); };
+    saveButton.onClick = [this] { openProfileSaveDialog(); };
+    loadButton.onClick = [this] { openProfileBrowser(); };
+    profileDialog.onProfileChanged = [this] { profileReplaced(); };
+
     for (auto* page : std::initializer_list<juce::Component*> { &mainProfilePage, &lfosProfilePage, &matrixProfilePage,
                                                                 &effectsProfilePage, &aboutPage, &updatesPage, &midiPage, &uiPage })
         addAndMakeVisible (page);
     addChildComponent (*uiPage.profileDialog);
+    addChildComponent (midiPage.mapDialog);
 
     showTopPage (0);
 }
 
 VondMurvRandomisationSettingsContent::~VondMurvRandomisationSettingsContent() = default;
 
-std::array<juce::Component*, 4> VondMurvRandomisationSettingsContent::profilePages()
+std::array<ScrollableProfilePage*, 4> VondMurvRandomisationSettingsContent::profilePages()
 {
     return { &mainProfilePage, &effectsProfilePage, &lfosProfilePage, &matrixProfilePage };
 }
@@ -120,12 +129,56 @@ void VondMurvRandomisationSettingsContent::showTopPage (int index)
 
 void VondMurvRandomisationSettingsContent::refreshAll()
 {
-    // The profile pages re-read their sliders here once they exist.
+    for (auto* page : profilePages())
+        page->refreshValues();
+}
+
+void VondMurvRandomisationSettingsContent::applyRandomisationPreset()
+{
+    if (! VondProfilePages::applyPresetLevel (processor.randomProfile, randomisationPresetCombo.getSelectedId()))
+        return;
+    processor.profileChanged();
+    refreshAll();
+    repaint();
+}
+
+void VondMurvRandomisationSettingsContent::restoreDefaultProfile()
+{
+    processor.randomProfile.setDefaults();
+    processor.profileChanged();
+    randomisationPresetCombo.setSelectedId (1, juce::dontSendNotification);
+    refreshAll();
+    repaint();
+}
+
+void VondMurvRandomisationSettingsContent::openProfileSaveDialog()
+{
+    profileDialog.setBounds (getLocalBounds());
+    profileDialog.openForSave();
+}
+
+void VondMurvRandomisationSettingsContent::openProfileBrowser()
+{
+    profileDialog.setBounds (getLocalBounds());
+    profileDialog.openForBrowse();
+}
+
+void VondMurvRandomisationSettingsContent::profileEdited()
+{
+    processor.profileChanged();
+    randomisationPresetCombo.setSelectedId (0, juce::dontSendNotification);
+}
+
+void VondMurvRandomisationSettingsContent::profileReplaced()
+{
+    processor.profileChanged();
+    randomisationPresetCombo.setSelectedId (0, juce::dontSendNotification);
+    refreshAll();
 }
 
 void VondMurvRandomisationSettingsContent::refreshMidiPage()
 {
-    // The MIDI page re-reads its two toggles and rebuilds its rows here once it exists.
+    midiPage.refresh();
 }
 
 void VondMurvRandomisationSettingsContent::resized()
@@ -164,7 +217,7 @@ void VondMurvRandomisationSettingsContent::resized()
         page->setBounds (work);
     for (auto* page : std::initializer_list<juce::Component*> { &midiPage, &uiPage, &updatesPage, &aboutPage })
         page->setBounds (pageArea);
-    for (auto* overlay : std::initializer_list<juce::Component*> { &profileDialog, uiPage.profileDialog.get() })
+    for (auto* overlay : std::initializer_list<juce::Component*> { &profileDialog, uiPage.profileDialog.get(), &midiPage.mapDialog })
         overlay->setBounds (getLocalBounds());
 }
 

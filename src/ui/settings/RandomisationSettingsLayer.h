@@ -9,6 +9,9 @@
 #include "ui/settings/AboutPage.h"
 #include "ui/settings/UiSettingsPage.h"
 #include "ui/settings/UpdatesPage.h"
+#include "ui/settings/midi/MidiSettingsPage.h"
+#include "ui/settings/profile/ProfilePages.h"
+#include "ui/settings/profile/RandomisationProfileDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,6 +34,18 @@ public:
     // The MIDI page's toggles and rows from the processor.
     void refreshMidiPage();
 
+    // The selector's onChange: a preset level for the chosen item.
+    void applyRandomisationPreset();
+    // DEFAULTS: the designed profile, shown as "Factory".
+    void restoreDefaultProfile();
+    // A row or section dice changed the profile: the selector shows no item again.
+    void profileEdited();
+    // The browser changed the profile: no item selected, every row re-read.
+    void profileReplaced();
+    // SAVE SETTINGS and LOAD SETTINGS.
+    void openProfileSaveDialog();
+    void openProfileBrowser();
+
     void resized() override;
 
     std::function<void()> onClose;
@@ -43,19 +58,17 @@ public:
     juce::TextButton saveButton { "SAVE SETTINGS" }, loadButton { "LOAD SETTINGS" }, defaultsButton { "DEFAULTS" },
         closeButton { "CLOSE" };
     juce::ComboBox randomisationPresetCombo;
-    // The four profile pages, the MIDI page and the profile browser hold their places here
-    // until their own components exist.
-    juce::Component mainProfilePage, lfosProfilePage, matrixProfilePage, effectsProfilePage;
+    ScrollableProfilePage mainProfilePage, lfosProfilePage, matrixProfilePage, effectsProfilePage;
     AboutPage aboutPage;
-    juce::Component midiPage;
+    MidiSettingsPage midiPage;
     UiSettingsPage uiPage;
     VondMurvUpdatesPage updatesPage;
-    juce::Component profileDialog;
+    RandomisationProfileDialog profileDialog;
     int currentTopPage = 0;
     int currentSubPage = 0;
 
 private:
-    std::array<juce::Component*, 4> profilePages();
+    std::array<ScrollableProfilePage*, 4> profilePages();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VondMurvRandomisationSettingsContent)
 };

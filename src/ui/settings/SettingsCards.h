@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace VondSettingsCards
 {
 // Fills the area as a rounded rectangle in the design colour re-tinted with the family chosen
@@ -18,4 +20,13 @@ void outline (juce::Graphics&, juce::Rectangle<float> area, float corner, juce::
 
 // fill, then outline.
 void draw (juce::Graphics&, juce::Rectangle<float> area, juce::Colour designColour, float corner, juce::uint8 alpha, float thickness);
+
+// One row of a dialog's file list: the file name without extension, the selected row on a
+// rounded violet bar in bold white, odd rows faintly shaded. Rows outside the list draw nothing.
+void paintFileRow (juce::Graphics&, const std::vector<juce::File>& files, int row, int width, int height, bool selected);
+
+// The look the settings window's file dialogs share: title, help and status lines, the name
+// field with its text shown while empty, and the file list.
+void styleFileDialog (juce::Label& title, juce::Label& help, juce::Label& status, juce::TextEditor& nameEditor,
+                      const juce::String& emptyNameText, juce::ListBox& list);
 } // namespace VondSettingsCards

@@ -588,22 +588,7 @@ int UiSettingsPage::ColourProfileDialog::getNumRows()
 
 void UiSettingsPage::ColourProfileDialog::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
-    if (! juce::isPositiveAndBelow (row, (int) files.size()))
-        return;
-    if (selected)
-    {
-        g.setColour (VondTheme::themed (juce::Colour (0xff4f3b93), -1));
-        g.fillRoundedRectangle (2.0f, 2.0f, (float) width - 4.0f, (float) height - 4.0f, 5.0f);
-        g.setColour (juce::Colours::white);
-    }
-    else
-    {
-        if (row % 2 == 1)
-            g.fillAll (juce::Colour (0x09ffffff));
-        g.setColour (juce::Colour (0xd6ffffff));
-    }
-    g.setFont (font (12.5f, selected));
-    g.drawText (files[(size_t) row].getFileNameWithoutExtension(), 12, 0, width - 24, height, juce::Justification::centredLeft, true);
+    VondSettingsCards::paintFileRow (g, files, row, width, height, selected);
 }
 
 void UiSettingsPage::ColourProfileDialog::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)

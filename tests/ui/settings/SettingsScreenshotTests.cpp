@@ -31,7 +31,8 @@ TEST (SettingsScreenshots, TheSettingsPagesDrawAndAboutRepeats)
     const auto main = draw ("main", out);
     ASSERT_TRUE (main.isValid());
 
-    for (const auto* page : { "settings:ui", "settings:updates", "about" })
+    for (const auto* page : { "settings:random", "settings:random:effects", "settings:random:lfos", "settings:random:matrix",
+                               "settings:midi", "settings:ui", "settings:updates", "about" })
     {
         SCOPED_TRACE (page);
         const auto image = draw (page, out);
