@@ -3,6 +3,7 @@
 #include "parameters/SlotIds.h"
 #include "processor/PluginProcessor.h"
 #include "system/ExternalOpener.h"
+#include "ui/common/DelayedCall.h"
 #include "ui/theme/ColourModel.h"
 
 #include <algorithm>
@@ -327,7 +328,7 @@ void MidiSettingsPage::clearClicked()
     clearButton.setButtonText ("CONFIRM CLEAR");
     const int generation = ++clearGeneration;
     juce::Component::SafePointer<MidiSettingsPage> page (this);
-    juce::Timer::callAfterDelay (clearConfirmMs, [page, generation]
+    VondUi::callAfterDelay (clearConfirmMs, [page, generation]
     {
         if (page == nullptr || page->clearGeneration != generation)
             return;
