@@ -107,6 +107,43 @@ TEST (EditorPoll, TheUpdateNoticeShowsOnlyForASafeFoundAddress)
     }
 }
 
+// INIT forgets a version found by CHECK (and so hides its notice), and a check still running
+// when INIT came cannot bring it back.
+TEST (EditorPoll, InitClearsAManuallyFoundVersionAndItsNotice)
+{
+    for (const auto* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
+        ::unsetenv (name);
+    ::setenv ("no_proxy", "*", 1);
+
+    VondTest::LoopbackHttpServer server;
+    server.setReply (VondTest::LoopbackHttpServer::ok (
+        "{\"schemaVersion\": 1, \"products\": {\"VondMurv\": [{\"channel\": \"stable\", \"version\": \"1.2.0\", "
+        "\"downloadPage\": \"https://example.invalid/vondmurv\"}]}}"));
+    VondUpdate::Service::Options options;
+    options.manifestUrl = server.url();
+    options.preferencesFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("editor-init/VondMurv.json");
+    options.allowLoopbackHttp = true;
+    LearnRig rig (options);
+    auto& service = rig.processor.updateService;
+
+    service.requestCheck (true);
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return ! service.isRequestPending() && ! service.isChecking(); }, 9000));
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return rig.editor->updateNotice.isVisible(); }, 1000));
+    ASSERT_TRUE (service.snapshot().foundByManualCheck);
+
+    rig.editor->initAll();
+    EXPECT_FALSE (service.snapshot().foundByManualCheck);
+    EXPECT_TRUE (VondUiTest::pumpUntil ([&] { return ! rig.editor->updateNotice.isVisible(); }, 1000));
+
+    // A check started before INIT finishes after it: its find is not kept.
+    service.requestCheck (true);
+    rig.editor->initAll();
+    ASSERT_TRUE (VondUiTest::pumpUntil ([&] { return ! service.isRequestPending() && ! service.isChecking(); }, 9000));
+    VondUiTest::pump (200);
+    EXPECT_FALSE (service.snapshot().foundByManualCheck);
+    EXPECT_FALSE (rig.editor->updateNotice.isVisible());
+}
+
 TEST (EditorScreenshot, MainShowsTheBadgeOfAControllerMappedToMurv)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("murv-badge");
