@@ -58,6 +58,8 @@ target_include_directories(vond_juce INTERFACE
 target_compile_definitions(vond_juce INTERFACE
     $<FILTER:$<TARGET_PROPERTY:vond_juce,COMPILE_DEFINITIONS>,EXCLUDE,^JucePlugin_Name>)
 
+vond_relax_framework_bounds_check()
+
 set_target_properties(vond_juce PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE
     VISIBILITY_INLINES_HIDDEN TRUE

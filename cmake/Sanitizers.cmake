@@ -35,3 +35,14 @@ elseif(VOND_SANITIZER STREQUAL "realtime")
 elseif(NOT VOND_SANITIZER STREQUAL "")
     message(FATAL_ERROR "Unknown VOND_SANITIZER '${VOND_SANITIZER}'")
 endif()
+
+# The framework's GIF decoder reads two bytes before its buffer when it starts a code stream
+# (juce_GIFLoader.cpp, index lastByteIndex - 2 with lastByteIndex 0); its own dragging-hand cursor
+# is a GIF, so UBSan stops any process that shows that cursor. The bounds check is left out of
+# that one framework module only (called from cmake/Juce.cmake once JUCE is found).
+function(vond_relax_framework_bounds_check)
+    if(VOND_SANITIZER STREQUAL "address" OR VOND_SANITIZER STREQUAL "fuzzer")
+        set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
+            PROPERTIES COMPILE_OPTIONS "-fno-sanitize=bounds")
+    endif()
+endfunction()
