@@ -41,6 +41,15 @@ double defaultOf (juce::AudioProcessorValueTreeState& state, const juce::String&
     return 0.0;
 }
 
+// The card's value boxes show at most two decimals. The attachment installs the parameter's own
+// text, which for a continuous range runs to seven decimals ("440.0000000"). Whole-number
+// parameters keep showing whole numbers.
+void showAtMostTwoDecimals (juce::Slider& slider)
+{
+    slider.textFromValueFunction = nullptr;
+    slider.setNumDecimalPlacesToDisplay (slider.getInterval() >= 1.0 ? 0 : 2);
+}
+
 // Text that reads as no finite number leaves the value where it is.
 void refuseNonFiniteText (juce::Slider& slider)
 {
@@ -201,6 +210,7 @@ void EffectCard::refreshType (bool force)
     {
         const auto& id = VondEffects::slotParameterIdRef (slot, t, primary->id);
         primaryAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, primarySlider);
+        showAtMostTwoDecimals (primarySlider);
         if (t == VondEffects::Type::beatRepeater)
             configureBeatRepeaterCaptureText (primarySlider);
         if (juce::String (primary->unit).trim().equalsIgnoreCase ("Hz") && primary->minimum > 0.0f)
@@ -221,6 +231,7 @@ void EffectCard::refreshType (bool force)
     {
         const auto& id = VondEffects::slotParameterIdRef (slot, t, "mix");
         mixAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, mixSlider);
+        showAtMostTwoDecimals (mixSlider);
         refuseNonFiniteText (mixSlider);
         mixSlider.setDoubleClickReturnValue (true, defaultOf (state, id));
         mixDestination = VondEffects::slotDestination (slot, VondEffects::TargetKey::Mix);

@@ -100,6 +100,16 @@ TEST (EffectCard, TypeSetOnTheProcessorRebindsOnTheNextPoll)
     EXPECT_TRUE (card.ioButton.getToggleState()) << "the bypass stays bound and unchanged";
 }
 
+// Continuous ranges would show the parameter's seven decimals; whole numbers stay whole.
+TEST (EffectCard, ValueBoxesShowAtMostTwoDecimals)
+{
+    RackRig rig;
+    auto text = [] (juce::Slider& s) { return s.getTextFromValue (s.getValue()); };
+    EXPECT_EQ (text (rig.rack.card (5).primarySlider), "440.00");   // RESONATOR TUNE
+    EXPECT_EQ (text (rig.rack.card (5).mixSlider), "0.00");
+    EXPECT_EQ (text (rig.rack.card (7).primarySlider), "4");        // RATCHET COUNT
+}
+
 TEST (EffectCard, TypeMenuResultSwapsTheEffectAsOneStep)
 {
     RackRig rig;
