@@ -147,10 +147,8 @@ void setSlotValues (LayoutProcessor& processor, int slot, VondEffects::Type type
 EffectHarness::EffectHarness (VondEffects::Type t, double rate, int block, int s)
     : effect (VondSlotDSP::create (t)), type (t), sampleRate (rate), blockSize (block), slot (s)
 {
-    context.state = &processor.tree;
     context.engine = &engine;
     context.slot = slot;
-    context.effect = effect.get();
     effect->bindParameters (processor.tree, slot);
     effect->prepare (sampleRate, blockSize);
     effect->reset();

@@ -11,8 +11,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto kType = VondEffects::Type::hyperprismChorus;
-using Key = VondEffects::TargetKey;
 constexpr int maxVoices = 6;
 } // namespace
 
@@ -36,15 +34,15 @@ void ChorusEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
     if (n <= 0 || buffer.getNumChannels() < 1)
         return;
 
-    const float mix = mod (context, kType, "mix", Key::Mix);
-    const float delay = mod (context, kType, "delay", Key::Delay);
-    const float lfoRate = mod (context, kType, "rate", Key::Rate);
-    const float depth = mod (context, kType, "depth", Key::Depth);
-    const float width = mod (context, kType, "width", Key::Width);
-    const float feedback = std::clamp (mod (context, kType, "feedback", Key::Feedback), -0.9f, 0.9f);
-    const float spread = mod (context, kType, "spread", Key::Spread);
-    const float prism = mod (context, kType, "prism", Key::Prism);
-    const int voices = std::clamp ((int) std::nearbyint (mod (context, kType, "voices", Key::Voices)), 2, maxVoices);
+    const float mix = mod (context, mixParameter);
+    const float delay = mod (context, delayParameter);
+    const float lfoRate = mod (context, rateParameter);
+    const float depth = mod (context, depthParameter);
+    const float width = mod (context, widthParameter);
+    const float feedback = std::clamp (mod (context, feedbackParameter), -0.9f, 0.9f);
+    const float spread = mod (context, spreadParameter);
+    const float prism = mod (context, prismParameter);
+    const int voices = std::clamp ((int) std::nearbyint (mod (context, voicesParameter)), 2, maxVoices);
 
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const double msToSamples = 0.001 * sampleRate;

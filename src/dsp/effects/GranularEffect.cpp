@@ -7,9 +7,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto kType = VondEffects::Type::granularDelay;
-using Key = VondEffects::TargetKey;
-
 constexpr double straightBeats[] = { 0.0625, 0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0 };
 
 // A frozen grain reads cyclically inside the last freezeLength - 1 samples: [1, freezeLength).
@@ -53,29 +50,29 @@ void GranularEffect::reset()
 
 void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    const float mix = mod (context, kType, "mix", Key::Mix);
-    const bool sync = raw (context, kType, "timing") >= 0.5f;
-    const float attack = mod (context, kType, "attack", Key::Attack);
-    const float grainHold = mod (context, kType, "grainHold", Key::GrainHold);
-    const float grainSpacing = mod (context, kType, "grainSpacing", Key::GrainSpacing);
-    const float waveSpacing = mod (context, kType, "waveSpacing", Key::WaveSpacing);
-    const float pitch = mod (context, kType, "pitch", Key::Pitch);
-    const float density = mod (context, kType, "density", Key::Density);
-    const float speedFactor = mod (context, kType, "rate", Key::Rate);
-    const float feedback = mod (context, kType, "feedback", Key::Feedback);
-    const bool freezeOn = mod (context, kType, "freeze", Key::Freeze) >= 0.5f;
+    const float mix = mod (context, mixParameter);
+    const bool sync = raw (timingParameter) >= 0.5f;
+    const float attack = mod (context, attackParameter);
+    const float grainHold = mod (context, grainHoldParameter);
+    const float grainSpacing = mod (context, grainSpacingParameter);
+    const float waveSpacing = mod (context, waveSpacingParameter);
+    const float pitch = mod (context, pitchParameter);
+    const float density = mod (context, densityParameter);
+    const float speedFactor = mod (context, rateParameter);
+    const float feedback = mod (context, feedbackParameter);
+    const bool freezeOn = mod (context, freezeParameter) >= 0.5f;
 
     // Delay time in ms.
     double delayMs = 0.0;
     if (sync)
     {
         const double beatSeconds = 60.0 / guardedBpm (context.bpm);   // 3 s below 20 BPM
-        const int index = std::clamp ((int) std::nearbyint (mod (context, kType, "division", Key::Delay)), 0, 23);
+        const int index = std::clamp ((int) std::nearbyint (mod (context, divisionParameter)), 0, 23);
         delayMs = beatSeconds * divisionBeats (index) * 1000.0;
     }
     else
     {
-        delayMs = mod (context, kType, "delay", Key::Delay);
+        delayMs = mod (context, delayParameter);
     }
 
     // Freeze switches at block boundaries: the loop spans the delay, the wave spacing and one

@@ -42,5 +42,20 @@ private:
     double freezeOffset = 0.0;
     int freezeLength = 0;
     bool frozen = false;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter timingParameter { *this, "timing" };
+    Parameter attackParameter { *this, "attack" };
+    Parameter grainHoldParameter { *this, "grainHold" };
+    Parameter grainSpacingParameter { *this, "grainSpacing" };
+    Parameter waveSpacingParameter { *this, "waveSpacing" };
+    Parameter pitchParameter { *this, "pitch" };
+    Parameter densityParameter { *this, "density" };
+    Parameter rateParameter { *this, "rate" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter freezeParameter { *this, "freeze" };
+    Parameter divisionParameter { *this, "division" };
+    Parameter delayParameter { *this, "delay" };
 };
 } // namespace VondSlotDSP
