@@ -202,15 +202,8 @@ TEST (GranularEffect, TheBlockSizeChangesNoSample)
             outputs.push_back (output);
         }
 
-        for (size_t k = 1; k < outputs.size(); ++k)
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < total; ++i)
-                    if (outputs[k].getSample (c, i) != outputs[0].getSample (c, i))
-                    {
-                        ADD_FAILURE() << row.what << ": block size " << (k == 1 ? 100 : 512) << " differs at channel " << c << ", sample " << i;
-                        c = 2;
-                        break;
-                    }
+        EXPECT_EQ (VondTest::firstDifference (outputs[1], outputs[0]), "") << row.what << ", blocks of 100";
+        EXPECT_EQ (VondTest::firstDifference (outputs[2], outputs[0]), "") << row.what << ", blocks of 512";
     }
 }
 
