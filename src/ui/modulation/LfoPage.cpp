@@ -23,11 +23,7 @@ const char* const sequencerTabTooltip = "This Step Sequencer tab selects the cor
 LfoPage::LfoPage (juce::AudioProcessorValueTreeState& tree, VondMurvAudioProcessor& p, ModSourceHistory& history)
     : processor (p)
 {
-    for (int i = 0; i < VondModSources::numSources; ++i)
-    {
-        miniDisplays[(size_t) i] = std::make_unique<ModSourceMiniDisplay> (history, processor, i);
-        addAndMakeVisible (*miniDisplays[(size_t) i]);
-    }
+    addModSourceMiniDisplays (miniDisplays, history, processor, *this);
 
     shuffleButton = makeDiceButton (
         "Shuffle LFOs", "SHUFFLE LFOs",

@@ -4,7 +4,6 @@
 #include "parameters/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 #include "ui/modulation/MatrixCommands.h"
-#include "ui/modulation/ModSources.h"
 #include "ui/modulation/SourcePanelParts.h"
 
 namespace
@@ -27,11 +26,7 @@ std::unique_ptr<SvgIconButton> makePageLockButton (const char* name, const char*
 MatrixPage::MatrixPage (juce::AudioProcessorValueTreeState& state, VondMurvAudioProcessor& p, ModSourceHistory& history)
     : processor (p)
 {
-    for (int i = 0; i < VondModSources::numSources; ++i)
-    {
-        miniDisplays[(size_t) i] = std::make_unique<ModSourceMiniDisplay> (history, processor, i);
-        addAndMakeVisible (*miniDisplays[(size_t) i]);
-    }
+    addModSourceMiniDisplays (miniDisplays, history, processor, *this);
 
     scrambleButton = makeDiceButton (
         "Scramble Routes", "SCRAMBLE ROUTES",

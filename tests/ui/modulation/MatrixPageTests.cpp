@@ -243,7 +243,8 @@ TEST (MatrixPageInEditor, TheMatrixButtonShowsThePage)
     EXPECT_TRUE (editor.matrixPage.isVisible());
     EXPECT_FALSE (editor.lfoPage.isVisible());
     EXPECT_GT (editor.matrixPage.getWidth(), 0);
-    EXPECT_TRUE (editor.matrixPage.banks[0]->rows[15]->isShowing());
+    EXPECT_TRUE (editor.matrixPage.banks[0]->isVisible());
+    EXPECT_GT (editor.matrixPage.banks[0]->rows[15]->getHeight(), 0);
 }
 
 TEST (MatrixPageScreenshot, DrawsTheSecondBankWithTheRoutesOfTheState)
@@ -276,7 +277,9 @@ TEST (MatrixPageScreenshot, DrawsTheSecondBankWithTheRoutesOfTheState)
     EXPECT_TRUE (editor.matrixPage.isVisible());
     EXPECT_EQ (editor.matrixPage.tabs.getCurrentTabIndex(), 1);
     auto& row = *editor.matrixPage.banks[1]->rows[0];
-    EXPECT_TRUE (row.isShowing());
+    EXPECT_TRUE (editor.matrixPage.banks[1]->isVisible());
+    EXPECT_FALSE (editor.matrixPage.banks[0]->isVisible());
+    EXPECT_GT (row.getHeight(), 0);
     EXPECT_EQ (row.sourceCombo.getText(), "LFO 3");
     EXPECT_TRUE (row.destinationCombo.fullText.contains ("Output")) << row.destinationCombo.fullText;
 }
