@@ -156,7 +156,9 @@ TEST (DestinationList, ListsAKeySharedByTwoRowsOnceUnderTheFirstRowsName)
             EXPECT_EQ (listed, 1) << VondEffects::typeName (type) << " key " << key;
             const auto it = std::find_if (group.items.begin(), group.items.end(), [id] (const auto& item) { return item.first == id; });
             if (it != group.items.end())
+            {
                 EXPECT_EQ (it->second, juce::String (firstName[key]).toUpperCase());
+            }
             checked += count > 1 ? 1 : 0;
         }
     }

@@ -117,7 +117,9 @@ TEST (MatrixRow, ChoicesWriteTheRouteAsOneStepEach)
         EXPECT_EQ (r.rig.plain (modDestination[4]), c.target) << c.what;
         EXPECT_EQ (r.rig.plain (modEnabled[4]) >= 0.5f, c.onAfter) << c.what;
         if (c.destination)
+        {
             EXPECT_EQ (r.row().destinationCombo.fullText, r.rig.processor->destinationDisplayName ((int) c.target)) << c.what;
+        }
 
         // One undo step takes back the choice and the ON it switched.
         r.rig.processor->apvts.copyState();
