@@ -18,16 +18,6 @@ namespace
 constexpr int murvSourceItem = 17;
 constexpr int murvDestinationItem = VondEffects::murvDestinationId + 1;
 
-// Nudges the parameter to on as one complete gesture, also when it is on already.
-void writeOnAsGesture (juce::RangedAudioParameter* parameter)
-{
-    if (parameter == nullptr)
-        return;
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (1.0f));
-    parameter->endChangeGesture();
-}
-
 juce::Rectangle<float> insetRect (int w, int h)
 {
     return { 1.0f, 1.0f, (float) juce::jmax (0, w - 2), (float) juce::jmax (0, h - 2) };
@@ -190,7 +180,8 @@ void MatrixRow::destinationChosen()
 
 void MatrixRow::switchRouteOn()
 {
-    writeOnAsGesture (state.getParameter (modEnabled[(size_t) rowIndex].get()));
+    // A complete gesture also when the route is on already.
+    writeAsGesture (state.getParameter (modEnabled[(size_t) rowIndex].get()), 1.0f);
 }
 
 void MatrixRow::updateMurvPairing()
