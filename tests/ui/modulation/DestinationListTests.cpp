@@ -224,7 +224,7 @@ namespace
 juce::Component* openByPress (MatrixRowRig& r, juce::ModifierKeys mods = VondUiTest::leftButton)
 {
     auto& combo = r.row().destinationCombo;
-    combo.mouseDown (VondUiTest::mouseAt (combo, mods));
+    combo.mouseDown (VondUiTest::clickAt (combo, mods));
     juce::Component* window = nullptr;
     VondUiTest::pumpUntil ([&] { return (window = VondUiTest::findMenuWindow()) != nullptr; }, 2000);
     return window;
@@ -366,8 +366,8 @@ TEST (DestinationPopup, ARightPressOpensNothingAndKeepsTheGroups)
     const auto before = combo.groups[1].title;
 
     p.reorderEffects ({ 5, 0, 1, 2, 3, 4, 6, 7, 8, 9 });
-    combo.mouseDown (VondUiTest::mouseAt (combo, VondUiTest::rightButton));
-    combo.mouseUp (VondUiTest::mouseAt (combo, VondUiTest::rightButton));
+    combo.mouseDown (VondUiTest::clickAt (combo, VondUiTest::rightButton));
+    combo.mouseUp (VondUiTest::clickAt (combo, VondUiTest::rightButton));
     VondUiTest::pump (100);
     EXPECT_EQ (VondUiTest::findMenuWindow(), nullptr);
     EXPECT_EQ (combo.groups[1].title, before);

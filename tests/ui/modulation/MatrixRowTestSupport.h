@@ -1,8 +1,9 @@
 #pragma once
 
-// What the matrix row and destination popup tests share: mouse events at a component's centre,
-// a row on a window of its own, and the open popup menu read back from the desktop. Message thread.
+// What the matrix row and destination popup tests share: a row on a window of its own, and the
+// open popup menu read back from the desktop. Message thread.
 
+#include "ui/ControlTestRig.h"
 #include "ui/UiTestSupport.h"
 #include "ui/modulation/MatrixRow.h"
 #include "ui/modulation/ModulationTestRig.h"
@@ -15,37 +16,18 @@
 
 namespace VondUiTest
 {
-inline juce::MouseEvent mouseAt (juce::Component& component, juce::ModifierKeys mods, int clicks = 1)
-{
-    const juce::Point<float> centre ((float) component.getWidth() / 2.0f, (float) component.getHeight() / 2.0f);
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods,
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &component, &component, now, centre, now, clicks, false);
-}
-
-inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
-inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
 inline const juce::ModifierKeys ctrlLeft { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier };
 
 // One row of matrix row `row + 1` at the design size, on a window so that its popups can open.
 struct MatrixRowRig
 {
-    explicit MatrixRowRig (int row = 0)
-    {
-        window.setSize (1170, 29);
-        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window.setVisible (true);
-        makeRow (row);
-    }
+    explicit MatrixRowRig (int row = 0) { makeRow (row); }
 
     ~MatrixRowRig()
     {
         juce::PopupMenu::dismissAllActiveMenus();
         pump (20);
         matrixRow.reset();
-        window.removeFromDesktop();
     }
 
     void makeRow (int row)
@@ -59,7 +41,7 @@ struct MatrixRowRig
     MatrixRow& row() { return *matrixRow; }
 
     ModulationRig rig;
-    juce::Component window;
+    ShownRoot window { 1170, 29 };
     std::unique_ptr<MatrixRow> matrixRow;
 };
 

@@ -10,14 +10,14 @@
 
 using namespace VondParameters;
 using VondUiTest::MatrixRowRig;
-using VondUiTest::mouseAt;
+using VondUiTest::clickAt;
 
 namespace
 {
 void click (juce::Component& c, juce::ModifierKeys mods)
 {
-    c.mouseDown (mouseAt (c, mods));
-    c.mouseUp (mouseAt (c, mods));
+    c.mouseDown (clickAt (c, mods));
+    c.mouseUp (clickAt (c, mods));
 }
 
 // Counts the change gestures that reach the parameters it listens to.
@@ -279,13 +279,13 @@ TEST (MatrixRow, DepthReturnsToZeroOnDoubleClickOrAltClick)
     EXPECT_EQ (slider.getTextFromValue (-0.25), "-0.250");
 
     r.rig.setPlain (modAmount[2], 0.5f);
-    slider.mouseDoubleClick (mouseAt (slider, VondUiTest::leftButton, 2));
+    slider.mouseDoubleClick (clickAt (slider, VondUiTest::leftButton));
     EXPECT_EQ (r.rig.plain (modAmount[2]), 0.0f);
 
     r.rig.setPlain (modAmount[2], -0.75f);
     const juce::ModifierKeys altLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
-    slider.mouseDown (mouseAt (slider, altLeft));
-    slider.mouseUp (mouseAt (slider, altLeft));
+    slider.mouseDown (clickAt (slider, altLeft));
+    slider.mouseUp (clickAt (slider, altLeft));
     EXPECT_EQ (r.rig.plain (modAmount[2]), 0.0f);
 }
 
@@ -303,14 +303,14 @@ TEST (MatrixRow, RightPressOnDepthAsksToLearnItsAmount)
     host.addAndMakeVisible (row);
     row.setBounds (0, 0, 1170, 29);
 
-    row.depthSlider.mouseDown (mouseAt (row.depthSlider, VondUiTest::rightButton));
-    row.depthSlider.mouseUp (mouseAt (row.depthSlider, VondUiTest::rightButton));
+    row.depthSlider.mouseDown (clickAt (row.depthSlider, VondUiTest::rightButton));
+    row.depthSlider.mouseUp (clickAt (row.depthSlider, VondUiTest::rightButton));
     EXPECT_EQ (host.requested, "mod12Amount");
 
     // The combos open nothing on a right press.
     for (auto* combo : std::initializer_list<juce::ComboBox*> { &row.sourceCombo, &row.curveCombo })
     {
-        combo->mouseDown (mouseAt (*combo, VondUiTest::rightButton));
+        combo->mouseDown (clickAt (*combo, VondUiTest::rightButton));
         EXPECT_FALSE (combo->isPopupActive());
     }
 }
