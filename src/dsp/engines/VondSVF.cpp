@@ -54,37 +54,25 @@ void VondSVF::process (const juce::dsp::ProcessContextReplacing<float>& context)
     }
 
     // The states in locals (the output cannot then alias them) and a stereo block's two channels
-    // in one loop, so that their recurrences run side by side; the arithmetic is processSample's.
+    // in one loop, so that their recurrences run side by side.
     const auto channels = juce::jmin (output.getNumChannels(), s1.size());
     const size_t n = output.getNumSamples();
-    const float gain = g, norm = h, damping = R2 + g;
-    const int mode = type;
-    auto step = [gain, norm, damping, mode] (float x, float& a, float& b) noexcept
-    {
-        const float hp = norm * (x - damping * a - b);
-        const float bp = gain * hp + a;
-        a = gain * hp + bp;
-        const float lp = gain * bp + b;
-        b = gain * bp + lp;
-        return mode == 1 ? bp : (mode == 2 ? hp : lp);
-    };
-
     if (channels == 2)
     {
         const auto* inL = input.getChannelPointer (0);
         const auto* inR = input.getChannelPointer (1);
         auto* outL = output.getChannelPointer (0);
         auto* outR = output.getChannelPointer (1);
-        float aL = s1[0], bL = s2[0], aR = s1[1], bR = s2[1];
+        float aL, bL, aR, bR;
+        loadState (0, aL, bL);
+        loadState (1, aR, bR);
         for (size_t i = 0; i < n; ++i)
         {
             outL[i] = step (inL[i], aL, bL);
             outR[i] = step (inR[i], aR, bR);
         }
-        s1[0] = aL;
-        s2[0] = bL;
-        s1[1] = aR;
-        s2[1] = bR;
+        storeState (0, aL, bL);
+        storeState (1, aR, bR);
     }
     else
     {
@@ -92,11 +80,11 @@ void VondSVF::process (const juce::dsp::ProcessContextReplacing<float>& context)
         {
             const auto* in = input.getChannelPointer (c);
             auto* out = output.getChannelPointer (c);
-            float a = s1[c], b = s2[c];
+            float a, b;
+            loadState ((int) c, a, b);
             for (size_t i = 0; i < n; ++i)
                 out[i] = step (in[i], a, b);
-            s1[c] = a;
-            s2[c] = b;
+            storeState ((int) c, a, b);
         }
     }
 
