@@ -151,6 +151,13 @@ void TimeSlicerEffect::processHardSample (float& left, float& right, float pitch
 void TimeSlicerEffect::processGranularSample (float& left, float& right, float pitch, float jitter, float spread,
                                               int grainSamples, int spacing, int window)
 {
+    processGranularStretch (&left, &right, 1, pitch, jitter, spread, grainSamples, spacing, window);
+}
+
+int TimeSlicerEffect::processGranularStretch (float* left, float* right, int maxLength, float pitch, float jitter,
+                                              float spread, int grainSamples, int spacing, int window)
+{
+    // The first sample may start a grain; none starts again before the countdown runs out.
     if (grainCountdown-- <= 1)
     {
         grainCountdown = spacing;
@@ -179,69 +186,95 @@ void TimeSlicerEffect::processGranularSample (float& left, float& right, float p
         grain.gainRight = std::sqrt ((1.0f + d) * 0.5f);
     }
 
+    // A finished grain gives its place to the last active one, which is visited in that place.
+    for (int g = 0; g < activeGrains;)
+    {
+        if (grains[g].age >= grains[g].length)
+            grains[g] = grains[--activeGrains];
+        else
+            ++g;
+    }
+
+    // The stretch ends before the next grain starts or the first active grain finishes: until
+    // then every sample sums the same grains in the same order, so each grain runs over the whole
+    // stretch on its own, adding to each sample's sums where the sample-by-sample loop would.
+    int length = std::min ({ maxLength, maxStretch, std::max (grainCountdown, 1) });
+    for (int g = 0; g < activeGrains; ++g)
+        length = std::min (length, grains[g].length - grains[g].age);
+    grainCountdown -= length - 1;
+
     const float* table = windows != nullptr ? windows->table[window == 2 ? 2 : 0] : nullptr;
     const bool triangle = window == 1 || table == nullptr;
     const float* bankL = banks[playBank][0].data();
     const float* bankR = banks[playBank][1].data();
-    const int length = playLength;
-    const double lastIndex = (double) (length - 1);
-    const bool readable = length >= 2;
+    const int played = playLength;
+    const double lastIndex = (double) (played - 1);
+    const bool readable = played >= 2;
 
-    float sumL = 0.0f, sumR = 0.0f, weight = 0.0f;
-    for (int g = 0, active = activeGrains; g < active;)
+    float sumL[maxStretch], sumR[maxStretch], weight[maxStretch];
+    std::fill_n (sumL, length, 0.0f);
+    std::fill_n (sumR, length, 0.0f);
+    std::fill_n (weight, length, 0.0f);
+
+    for (int g = 0; g < activeGrains; ++g)
     {
         auto& grain = grains[g];
-        if (grain.age >= grain.length)
+        const float step = grain.windowStep;
+        const float gainLeft = grain.gainLeft, gainRight = grain.gainRight;
+        const double speed = grain.speed;
+        double position = grain.position;
+        const int age = grain.age;
+
+        for (int s = 0; s < length; ++s)
         {
-            grain = grains[--active]; // the last active grain takes this place and is visited next
-            activeGrains = active;
-            continue;
+            const float x = std::clamp ((float) (age + s) * step, 0.0f, 2047.0f);
+            float w;
+            if (triangle)
+            {
+                w = 1.0f - std::abs (2.0f * x / 2047.0f - 1.0f);
+            }
+            else
+            {
+                const int i = (int) x;
+                const int i2 = std::min (i + 1, 2047);
+                w = table[i] + (table[i2] - table[i]) * (x - (float) i);
+            }
+
+            if (readable && position >= 0.0 && position <= lastIndex)
+            {
+                const int i = (int) position;
+                const int i2 = std::min (i + 1, played - 1);
+                const auto frac = (float) (position - i);
+                sumL[s] += gainLeft * w * (bankL[i] + (bankL[i2] - bankL[i]) * frac);
+                sumR[s] += gainRight * w * (bankR[i] + (bankR[i2] - bankR[i]) * frac);
+            }
+
+            weight[s] += w * 0.70710677f;
+            position += speed;
         }
 
-        const float x = std::clamp ((float) grain.age * grain.windowStep, 0.0f, 2047.0f);
-        float w;
-        if (triangle)
-        {
-            w = 1.0f - std::abs (2.0f * x / 2047.0f - 1.0f);
-        }
-        else
-        {
-            const int i = (int) x;
-            const int i2 = std::min (i + 1, 2047);
-            w = table[i] + (table[i2] - table[i]) * (x - (float) i);
-        }
-
-        const double position = grain.position;
-        if (readable && position >= 0.0 && position <= lastIndex)
-        {
-            const int i = (int) position;
-            const int i2 = std::min (i + 1, length - 1);
-            const auto frac = (float) (position - i);
-            sumL += grain.gainLeft * w * (bankL[i] + (bankL[i2] - bankL[i]) * frac);
-            sumR += grain.gainRight * w * (bankR[i] + (bankR[i2] - bankR[i]) * frac);
-        }
-
-        weight += w * 0.70710677f;
-        grain.position = position + grain.speed;
-        ++grain.age;
-        ++g;
+        grain.position = position;
+        grain.age = age + length;
     }
 
-    if (weight > 0.0001f)
+    const double fadeLength = std::max (1.0, std::min (0.1 * cycleLength, 0.006 * sampleRate));
+    for (int s = 0; s < length; ++s)
     {
-        left = sumL / weight;
-        right = sumR / weight;
-    }
-    else
-    {
-        left = right = 0.0f;
+        float l = 0.0f, r = 0.0f;
+        if (weight[s] > 0.0001f)
+        {
+            l = sumL[s] / weight[s];
+            r = sumR[s] / weight[s];
+        }
+
+        const int position = cyclePosition + s;
+        const double e = std::min ((double) (cycleLength - 1 - position), (double) position) / fadeLength;
+        const float fade = smoothstep ((float) std::clamp (e, 0.0, 1.0));
+        left[s] = l * fade;
+        right[s] = r * fade;
     }
 
-    const double e = std::min ((double) (cycleLength - 1 - cyclePosition), (double) cyclePosition)
-                   / std::max (1.0, std::min (0.1 * cycleLength, 0.006 * sampleRate));
-    const float fade = smoothstep ((float) std::clamp (e, 0.0, 1.0));
-    left *= fade;
-    right *= fade;
+    return length;
 }
 
 void TimeSlicerEffect::runEngine (int engine, float& left, float& right)
@@ -304,6 +337,9 @@ void TimeSlicerEffect::process (juce::AudioBuffer<float>& buffer, const Context&
     float* channelL = buffer.getWritePointer (0);
     float* channelR = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
 
+    float stretchL[maxStretch], stretchR[maxStretch];
+    int stretchIndex = 0, stretchLength = 0;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float dryL = channelL[i];
@@ -314,7 +350,25 @@ void TimeSlicerEffect::process (juce::AudioBuffer<float>& buffer, const Context&
             float wetL = dryL, wetR = dryR;
             if (cycleReady && playLength > 2 && cycleLength > 2)
             {
-                runEngine (engineMode, wetL, wetR);
+                // GRANULAR on its own runs stretch by stretch; a stretch ends within the cycle.
+                if (engineMode == 1 && ! (engineFadeRemaining > 0 && previousEngine >= 0))
+                {
+                    if (stretchIndex == stretchLength)
+                    {
+                        stretchIndex = 0;
+                        stretchLength = processGranularStretch (stretchL, stretchR,
+                                                                std::min (numSamples - i, cycleLength - cyclePosition),
+                                                                block.pitch, block.jitter, block.spread,
+                                                                block.grainSamples, block.spacing, block.window);
+                    }
+                    wetL = stretchL[stretchIndex];
+                    wetR = stretchR[stretchIndex];
+                    ++stretchIndex;
+                }
+                else
+                {
+                    runEngine (engineMode, wetL, wetR);
+                }
 
                 if (engineFadeRemaining > 0 && previousEngine >= 0)
                 {

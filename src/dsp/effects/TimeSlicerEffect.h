@@ -19,6 +19,7 @@ public:
     static constexpr int maxGrains = 32;
     static constexpr int maxSlices = 128;
     static constexpr int windowSize = 2048;
+    static constexpr int maxStretch = 64;   // samples the granular engine runs grain by grain at most
 
     struct Grain
     {
@@ -61,6 +62,10 @@ public:
     int currentSourceSlice() const noexcept { return sourceSlice; }
 
 private:
+    // Runs GRANULAR for up to maxLength samples (at least one) over which no grain starts or
+    // ends, grain by grain, and returns how many it wrote.
+    int processGranularStretch (float* left, float* right, int maxLength, float pitch, float jitter, float spread,
+                                int grainSamples, int spacing, int window);
     void runEngine (int engine, float& left, float& right);
 
     double sampleRate = 48000.0;

@@ -240,3 +240,41 @@ TEST (TimeSlicerEffect, EngineSwitchCrossfadesFromTheOldEngine)
         difference += std::abs (b.getSample (0, i) - a.getSample (0, i));
     EXPECT_GT (difference, 1.0);
 }
+
+TEST (TimeSlicerEffect, TheBlockSizeChangesNoSample)
+{
+    // GRANULAR runs grain by grain over each stretch in which no grain starts or ends, and sample
+    // by sample while it crossfades with HARD; blocks of 1, 100 and 512 samples split the work
+    // differently and must give the same output bit for bit, across cycle changes and an engine
+    // switch half-way.
+    struct Row { const char* what; float grainSize; float overlap; float window; float pitch; float firstEngine; };
+    const Row rows[] = {
+        { "short dense grains, HANN", 5.0f, 0.95f, 0.0f, 7.0f, 1.0f },
+        { "long grains, TRIANGLE, falling", 60.0f, 0.7f, 1.0f, -12.0f, 1.0f },
+        { "from HARD, COSINE", 12.0f, 0.5f, 2.0f, 5.0f, 0.0f },
+    };
+
+    constexpr int total = 72000;   // three cycles of 1/4 at 120 BPM
+    const auto input = VondTest::makeNoise (total);
+    for (const auto& row : rows)
+    {
+        std::vector<juce::AudioBuffer<float>> outputs;
+        for (const int block : { 1, 100, 512 })
+        {
+            EffectHarness h (Type::timeSlicer, 48000.0, 512);
+            h.set ({ { "mix", 1.0f }, { "division", 0.0f }, { "engine", row.firstEngine }, { "decelAccel", 0.6f },
+                     { "pitch", row.pitch }, { "jitter", 0.4f }, { "grainSize", row.grainSize },
+                     { "overlap", row.overlap }, { "stereoSpread", 0.8f }, { "window", row.window } });
+            auto output = input;
+            juce::AudioBuffer<float> first (output.getArrayOfWritePointers(), 2, 0, total / 2);
+            juce::AudioBuffer<float> second (output.getArrayOfWritePointers(), 2, total / 2, total / 2);
+            h.process (first, block);
+            h.set ("engine", 1.0f - row.firstEngine);
+            h.process (second, block);
+            outputs.push_back (output);
+        }
+
+        EXPECT_EQ (VondTest::firstDifference (outputs[1], outputs[0]), "") << row.what << ", blocks of 100";
+        EXPECT_EQ (VondTest::firstDifference (outputs[2], outputs[0]), "") << row.what << ", blocks of 512";
+    }
+}
