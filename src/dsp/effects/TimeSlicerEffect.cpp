@@ -20,6 +20,18 @@ int fadeSamples (double sampleRate) noexcept
     const int f = (int) std::trunc (sampleRate * 0.005);
     return f < 9 ? 8 : f;
 }
+
+// The window of a grain at an age, from the table (HANN, COSINE) or computed (TRIANGLE).
+float windowAt (const float* table, bool triangle, int age, float step) noexcept
+{
+    const float x = std::clamp ((float) age * step, 0.0f, 2047.0f);
+    if (triangle)
+        return 1.0f - std::abs (2.0f * x / 2047.0f - 1.0f);
+
+    const int i = (int) x;
+    const int i2 = std::min (i + 1, 2047);
+    return table[i] + (table[i2] - table[i]) * (x - (float) i);
+}
 } // namespace
 
 const TimeSlicerEffect::WindowTables& TimeSlicerEffect::windowTables()
@@ -66,6 +78,8 @@ void TimeSlicerEffect::prepare (double newSampleRate, int)
         for (auto& channel : bank)
             channel.assign ((size_t) bufferLength, 0.0f);
     windows = &windowTables();
+    grainWindow.assign ((size_t) std::trunc (120.0 * 0.001 * sampleRate) + 9, 0.0f);
+    windowLength = windowShape = -1;
     reset();
 }
 
@@ -211,6 +225,16 @@ int TimeSlicerEffect::processGranularStretch (float* left, float* right, int max
     const double lastIndex = (double) (played - 1);
     const bool readable = played >= 2;
 
+    // Grains of this block's length share one row of window values, by age.
+    if ((grainSamples != windowLength || window != windowShape) && grainSamples <= (int) grainWindow.size())
+    {
+        windowLength = grainSamples;
+        windowShape = window;
+        const float step = 2047.0f / (float) (grainSamples - 1);
+        for (int age = 0; age < grainSamples; ++age)
+            grainWindow[(size_t) age] = windowAt (table, triangle, age, step);
+    }
+
     float sumL[maxStretch], sumR[maxStretch], weight[maxStretch];
     std::fill_n (sumL, length, 0.0f);
     std::fill_n (sumR, length, 0.0f);
@@ -225,21 +249,10 @@ int TimeSlicerEffect::processGranularStretch (float* left, float* right, int max
         double position = grain.position;
         const int age = grain.age;
 
+        const float* cached = grain.length == windowLength && window == windowShape ? grainWindow.data() : nullptr;
         for (int s = 0; s < length; ++s)
         {
-            const float x = std::clamp ((float) (age + s) * step, 0.0f, 2047.0f);
-            float w;
-            if (triangle)
-            {
-                w = 1.0f - std::abs (2.0f * x / 2047.0f - 1.0f);
-            }
-            else
-            {
-                const int i = (int) x;
-                const int i2 = std::min (i + 1, 2047);
-                w = table[i] + (table[i2] - table[i]) * (x - (float) i);
-            }
-
+            const float w = cached != nullptr ? cached[age + s] : windowAt (table, triangle, age + s, step);
             if (readable && position >= 0.0 && position <= lastIndex)
             {
                 const int i = (int) position;

@@ -89,6 +89,8 @@ private:
     int engineFadeRemaining = 0, engineFadeLength = 1;
     int startFadeRemaining = 0;
     const WindowTables* windows = nullptr;
+    std::vector<float> grainWindow;  // the window by age for grains windowLength long, shape windowShape
+    int windowLength = -1, windowShape = -1;
     EffectRandom randomState { fourCharSeed ("TIME") };
 
     // This block's engine settings, shared by the selected and the outgoing engine.

@@ -245,8 +245,9 @@ TEST (TimeSlicerEffect, TheBlockSizeChangesNoSample)
 {
     // GRANULAR runs grain by grain over each stretch in which no grain starts or ends, and sample
     // by sample while it crossfades with HARD; blocks of 1, 100 and 512 samples split the work
-    // differently and must give the same output bit for bit, across cycle changes and an engine
-    // switch half-way.
+    // differently and must give the same output bit for bit, across cycle changes, a grain size
+    // changed a third of the way (grains of two lengths overlap) and an engine switch after two
+    // thirds.
     struct Row { const char* what; float grainSize; float overlap; float window; float pitch; float firstEngine; };
     const Row rows[] = {
         { "short dense grains, HANN", 5.0f, 0.95f, 0.0f, 7.0f, 1.0f },
@@ -254,8 +255,8 @@ TEST (TimeSlicerEffect, TheBlockSizeChangesNoSample)
         { "from HARD, COSINE", 12.0f, 0.5f, 2.0f, 5.0f, 0.0f },
     };
 
-    constexpr int total = 72000;   // three cycles of 1/4 at 120 BPM
-    const auto input = VondTest::makeNoise (total);
+    constexpr int third = 32000;   // cycles of 1/4 at 120 BPM are 24000 samples
+    const auto input = VondTest::makeNoise (3 * third);
     for (const auto& row : rows)
     {
         std::vector<juce::AudioBuffer<float>> outputs;
@@ -266,11 +267,15 @@ TEST (TimeSlicerEffect, TheBlockSizeChangesNoSample)
                      { "pitch", row.pitch }, { "jitter", 0.4f }, { "grainSize", row.grainSize },
                      { "overlap", row.overlap }, { "stereoSpread", 0.8f }, { "window", row.window } });
             auto output = input;
-            juce::AudioBuffer<float> first (output.getArrayOfWritePointers(), 2, 0, total / 2);
-            juce::AudioBuffer<float> second (output.getArrayOfWritePointers(), 2, total / 2, total / 2);
-            h.process (first, block);
-            h.set ("engine", 1.0f - row.firstEngine);
-            h.process (second, block);
+            for (int part = 0; part < 3; ++part)
+            {
+                if (part == 1)
+                    h.set ("grainSize", row.grainSize * 1.7f);
+                if (part == 2)
+                    h.set ("engine", 1.0f - row.firstEngine);
+                juce::AudioBuffer<float> span (output.getArrayOfWritePointers(), 2, part * third, third);
+                h.process (span, block);
+            }
             outputs.push_back (output);
         }
 
