@@ -455,6 +455,7 @@ void VondMurvAudioProcessorEditor::refreshAfterStateChange()
 {
     effectRack.relayoutFromOrder();
     effectRack.refreshTypes();
+    matrixPage.refreshDestinationsIfChainChanged();
     deepEditor.setSlot (effectRack.getSelectedSlot());
     updateLimiterLockVisual();
     updateGlobalBypassVisuals();
@@ -580,6 +581,7 @@ void VondMurvAudioProcessorEditor::timerCallback()
         processor.refreshModulationUiSnapshot();
     processor.refreshModulationUiSnapshotIfStale();
     updateMurvKnobModulation();
+    matrixPage.refreshDestinationsIfChainChanged();
     if (isShowing())
     {
         processor.pollMidiMovedControls();

@@ -8,6 +8,19 @@
 
 namespace
 {
+// The chain as the rows' lists see it: the order, then the ten slot types.
+std::array<int, 20> chainSignature (const VondMurvAudioProcessor& processor)
+{
+    std::array<int, 20> chain {};
+    const auto order = processor.chainOrder();
+    for (size_t s = 0; s < 10; ++s)
+    {
+        chain[s] = order[s];
+        chain[10 + s] = static_cast<int> (processor.chainSlotType ((int) s));
+    }
+    return chain;
+}
+
 const char* const tabTooltip = "The Matrix bank tab selects which 16 routing rows are visible. Right-click the tab to perform "
                                "Randomise Page on that bank; Matrix locks are honoured.";
 
@@ -61,6 +74,7 @@ MatrixPage::MatrixPage (juce::AudioProcessorValueTreeState& state, VondMurvAudio
     tabs.setTabBarDepth (28);
     banks[0] = std::make_unique<MatrixBankPanel> (state, processor, 0);
     banks[1] = std::make_unique<MatrixBankPanel> (state, processor, 16);
+    shownChain = chainSignature (processor);
     tabs.addTab ("MATRIX 1-16", modulationTabBackground(), banks[0].get(), false);
     tabs.addTab ("MATRIX 17-32", modulationTabBackground(), banks[1].get(), false);
     addAndMakeVisible (tabs);
@@ -94,6 +108,18 @@ void MatrixPage::mouseDown (const juce::MouseEvent& e)
     for (int i = 0; i < 2; ++i)
         if (e.eventComponent == bar.getTabButton (i))
             processor.randomizeMatrixBank (i * MatrixBankPanel::numRows);
+}
+
+
+void MatrixPage::refreshDestinationsIfChainChanged()
+{
+    const auto chain = chainSignature (processor);
+    if (chain == shownChain)
+        return;
+    shownChain = chain;
+    for (auto& bank : banks)
+        for (auto& row : bank->rows)
+            row->refreshDestinations();
 }
 
 void MatrixPage::themeChanged()

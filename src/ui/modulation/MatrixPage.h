@@ -33,6 +33,11 @@ public:
     // The first row of the bank on screen: 0 on the first tab, 16 otherwise.
     int visibleFirstRow() const;
 
+    // Rebuilds every row's destination list and name when the chain's order or a slot's type has
+    // changed since the last look (a card's type menu, a preset, undo, INIT, a randomiser), so no
+    // row names a destination after an effect that is gone. Cheap when nothing changed.
+    void refreshDestinationsIfChainChanged();
+
     VondMurvAudioProcessor& processor;
     std::unique_ptr<SvgIconButton> scrambleButton, randomiseButton, page1LockButton, page2LockButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> page1LockAttachment, page2LockAttachment;
@@ -41,5 +46,6 @@ public:
     ModSourceMiniDisplayRow miniDisplays;
 
 private:
+    std::array<int, 20> shownChain {};
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MatrixPage)
 };

@@ -283,3 +283,25 @@ TEST (MatrixPageScreenshot, DrawsTheSecondBankWithTheRoutesOfTheState)
     EXPECT_EQ (row.sourceCombo.getText(), "LFO 3");
     EXPECT_TRUE (row.destinationCombo.fullText.contains ("Output")) << row.destinationCombo.fullText;
 }
+
+// A route keeps its parameter when its slot's effect changes under it; the row's name follows the
+// new effect at the editor's next tick rather than naming the one that is gone.
+TEST (MatrixPageNames, ARowRenamesItsDestinationWhenTheSlotTypeChanges)
+{
+    VondUiTest::EditorRig rig;
+    auto& processor = *rig.processor;
+    const auto key = static_cast<int> (VondEffects::specsFor (VondEffects::Type::comb).front().targetKey);
+    const auto destination = VondEffects::slotDestination (1, key);
+    auto* parameter = processor.apvts.getParameter (modDestination[0].get());
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) destination));
+    auto& editor = rig.open();
+    auto& row = *editor.matrixPage.banks[0]->rows[0];
+    const auto before = row.destinationCombo.fullText;
+    ASSERT_EQ (before, processor.destinationDisplayName (destination));
+
+    processor.setSlotType (1, VondEffects::Type::apertureFilter, false);
+    const auto after = processor.destinationDisplayName (destination);
+    ASSERT_NE (after, before);
+    EXPECT_TRUE (VondUiTest::pumpUntil ([&] { return row.destinationCombo.fullText == after; }, 1000))
+        << row.destinationCombo.fullText;
+}
