@@ -196,7 +196,7 @@ app_data="$HOME/.config/VondMurv"
 # settled NAME: the state the wrapper stored after the last gesture, listed in NAME.txt. The
 # application stores the state about two seconds after the sound last changed: this waits for a
 # stored state other than the last one read (five seconds at most, for a gesture that changed
-# nothing) and for it to stay put.
+# nothing) and for it to stay put. stored NAME: the state stored now.
 stored_before="$work/none"
 settled() {
     local i
@@ -204,8 +204,13 @@ settled() {
         sleep 0.25
         $tour state "$settings" "$work/$1.state" 2> /dev/null && ! cmp -s "$work/$1.state" "$stored_before" && break
     done
+    stored "$1"
+}
+stored() {
+    local i
+    $tour state "$settings" "$work/$1.state" 2> /dev/null
     for i in $(seq 20); do
-        sleep 0.3
+        sleep 0.2
         $tour state "$settings" "$work/$1.again.state" 2> /dev/null && cmp -s "$work/$1.state" "$work/$1.again.state" && break
         cp "$work/$1.again.state" "$work/$1.state" 2> /dev/null
     done
@@ -416,6 +421,7 @@ cmp -s "$work/tour1.txt" "$work/current.txt" || fail "\"Tour 1\" holds other par
 mark
 click name=initButton
 settled init
+same_state init current && fail "INIT changed nothing"
 # user_row NAME: the row of that user preset in the browser (natural order, ignoring case).
 user_row() { ls "$presets_dir" | sed -n 's/\.vmpreset$//p' | sort -f -V | grep -n -x -F "$1" | cut -d: -f1; }
 seen_click_on name=loadButton
@@ -480,21 +486,24 @@ differs 08-no-notice 08-notice "$(design_x 0 20)" "$(design_x 0 128)" "$(design_
 # ---- 9. The scaling modes ----------------------------------------------------------------------
 step "9 scaling"
 scaling_mode() { sed -n 's/.*scalingMode="\([0-9]\)".*/\1/p' "$app_data/ui-settings.xml"; }
-for mode in 0:-220:-120:compact 2:160:90:classic 1:420:300:relaxed; do
+for mode in 0:-220:-120:compact 1:420:300:relaxed 2:-160:-90:classic; do
     IFS=: read -r wanted dx dy name <<< "$mode"
-    tree settings:ui
-    seen_click_on name=logoArea
-    click class=TextButton text=UI within=settingsLayer
-    for i in 1 2 3; do
-        [ "$(scaling_mode)" = "$wanted" ] && break
-        # Each mode lays the window out anew (and may resize it): the button is looked up again.
+    if [ "$(scaling_mode)" != "$wanted" ]; then
         tree settings:ui
-        click class=TextButton text="*WINDOW SCALING" within=UiSettingsPage
-        sleep 0.8
-    done
-    [ "$(scaling_mode)" = "$wanted" ] || fail "the scaling button did not reach the $name mode"
-    tree settings:ui
-    click name=CLOSE within=settingsLayer
+        seen_click_on name=logoArea
+        click class=TextButton text=UI within=settingsLayer
+        for i in 1 2 3; do
+            [ "$(scaling_mode)" = "$wanted" ] && break
+            # Each mode lays the window out anew (and may resize it): the button is looked up again.
+            tree settings:ui
+            click class=TextButton text="*WINDOW SCALING" within=UiSettingsPage
+            sleep 0.8
+        done
+        [ "$(scaling_mode)" = "$wanted" ] || fail "the scaling button did not reach the $name mode"
+        tree settings:ui
+        click name=CLOSE within=settingsLayer
+    fi
+    # The window's size in this mode, and its corner: the main page's tree at that size.
     sleep 0.5
     tree main
     at class=ResizableCornerComponent
@@ -552,7 +561,7 @@ for attribute in scalingMode hueCyan huePurple hueMagenta hueBackground userPale
     [ "$(grep -o "$attribute=\"[^\"]*\"" "$app_data/ui-settings.xml")" = "$(grep -o "$attribute=\"[^\"]*\"" "$work/ui-settings-before.xml")" ] \
         || fail "$attribute did not come back"
 done
-settled restarted
+stored restarted
 same_state restarted last || fail "the sound did not come back: $(diff "$work/last.txt" "$work/restarted.txt" | head -4)"
 shot 11-restarted
 listen 0.5
@@ -568,7 +577,7 @@ for file in "$app_data/ui-settings.xml" "$settings" "$app_data/randomisation-set
     python3 -c 'import sys, xml.etree.ElementTree as ET; ET.parse(sys.argv[1])' "$file" 2> /dev/null || fail "$file is damaged"
 done
 grep -Eq '^[0-9]+ *x *[0-9]+' "$app_data/editor-size.txt" || fail "editor-size.txt is damaged: $(head -c 80 "$app_data/editor-size.txt")"
-settled after-kill
+stored after-kill
 same_state after-kill last || fail "the state after the kill is not the last one"
 for preset in "$presets_dir"/*.vmpreset; do
     "$cli" state --in "$preset" > /dev/null 2>&1 || fail "$(basename "$preset") does not load"
