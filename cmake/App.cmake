@@ -17,9 +17,12 @@ target_sources(VondMurv PRIVATE "${CMAKE_SOURCE_DIR}/src/app/PluginEntry.cpp")
 target_link_libraries(VondMurv PUBLIC vond_core)
 
 # The user manual, copied into Resources/ beside the standalone executable, where the
-# application looks for it.
+# application looks for it, with the pictures it shows (the README's, drawn by docs/make-pictures).
 set(VOND_MANUAL "${CMAKE_SOURCE_DIR}/resources/manual/VondMurv-v1.1-User-Manual.html")
+set(VOND_MANUAL_FILES "${VOND_MANUAL}" "${CMAKE_SOURCE_DIR}/docs/main.png" "${CMAKE_SOURCE_DIR}/docs/modulation.png")
 add_custom_command(TARGET VondMurv_Standalone POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -E make_directory "$<TARGET_FILE_DIR:VondMurv_Standalone>/Resources"
-    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${VOND_MANUAL}" "$<TARGET_FILE_DIR:VondMurv_Standalone>/Resources/"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${VOND_MANUAL_FILES} "$<TARGET_FILE_DIR:VondMurv_Standalone>/Resources/"
     VERBATIM)
+# A post-build step runs only when its target links: an edited manual or picture relinks it.
+set_property(TARGET VondMurv_Standalone APPEND PROPERTY LINK_DEPENDS ${VOND_MANUAL_FILES})

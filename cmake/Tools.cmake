@@ -19,5 +19,6 @@ target_link_libraries(vondmurv-make-logo PRIVATE vond_juce)
 # The manual beside the harness too, so its screenshot page finds it as the application does.
 add_custom_command(TARGET vondmurv-cli POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -E make_directory "$<TARGET_FILE_DIR:vondmurv-cli>/Resources"
-    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${VOND_MANUAL}" "$<TARGET_FILE_DIR:vondmurv-cli>/Resources/"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${VOND_MANUAL_FILES} "$<TARGET_FILE_DIR:vondmurv-cli>/Resources/"
     VERBATIM)
+set_property(TARGET vondmurv-cli APPEND PROPERTY LINK_DEPENDS ${VOND_MANUAL_FILES})

@@ -244,12 +244,13 @@ bool VondMurvAudioProcessor::copyModSourceTiming (int from, int to)
     const auto fromName = internalModSourceName (from), toName = internalModSourceName (to);
     if (isLfo (from) == isLfo (to))
     {
-        undoManager.beginNewTransaction ("Copy " + fromName + " to " + toName);
+        beginUndoTransaction ("Copy " + fromName + " to " + toName);
         copyModSourceSettings (from, to);
+        endUndoTransaction();
         return true;
     }
 
-    undoManager.beginNewTransaction ("Copy " + fromName + " timing to " + toName);
+    beginUndoTransaction ("Copy " + fromName + " timing to " + toName);
     const auto fromIds = timingIdsFor (from), toIds = timingIdsFor (to);
     for (const size_t i : { 0u, 2u, 3u })   // Mode, Division, Modifier as normalised values
     {
@@ -265,6 +266,7 @@ bool VondMurvAudioProcessor::copyModSourceTiming (int from, int to)
         const float hz = fromRate != nullptr ? plainOf (fromRate) : range.convertFrom0to1 (0.0f);
         VondEdits::writeNormalised (toRate, toRate->convertTo0to1 (juce::jlimit (range.start, range.end, hz)));
     }
+    endUndoTransaction();
     return true;
 }
 
@@ -273,7 +275,7 @@ bool VondMurvAudioProcessor::swapModSourceSettings (int a, int b)
     if (! isSourceIndex (a) || ! isSourceIndex (b) || a == b || isLfo (a) != isLfo (b))
         return false;
 
-    undoManager.beginNewTransaction ("Swap " + internalModSourceName (a) + " / " + internalModSourceName (b));
+    beginUndoTransaction ("Swap " + internalModSourceName (a) + " / " + internalModSourceName (b));
     const auto aIds = copyableIdsFor (a), bIds = copyableIdsFor (b);
     for (size_t i = 0; i < aIds.size(); ++i)
     {
@@ -283,5 +285,6 @@ bool VondMurvAudioProcessor::swapModSourceSettings (int a, int b)
         VondEdits::writeNormalised (pa, vb);
         VondEdits::writeNormalised (pb, va);
     }
+    endUndoTransaction();
     return true;
 }

@@ -14,6 +14,7 @@
 #include "parameters/SlotIds.h"
 #include "processor/GuardedWrite.h"
 #include "random/EffectRandomisation.h"
+#include "random/MatrixDraws.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,11 @@ namespace
 {
 using namespace VondParameters;
 using VondEffects::Type;
+using VondRandom::isFreezeDestination;
 using VondRandom::profileValue;
+using VondRandom::shuffleInPlace;
+using VondRandom::slicesOrPans;
+using VondRandom::slotAimedAt;
 
 constexpr float limiterAmountAfterAll = 0.215f;
 
@@ -48,27 +53,6 @@ private:
 
     VondMurvAudioProcessor& processor;
 };
-
-// The slot a per-slot destination belongs to: I|O, Beat, keys 67..73 and parameter keys other
-// than 0 (reserved) and Freeze. -1 for every other destination.
-int slotAimedAt (int destination)
-{
-    int slot = -1, key = -1;
-    if (! VondEffects::decodeSlotDestination (destination, slot, key))
-        return -1;
-    if (key == 0 || key == static_cast<int> (VondEffects::TargetKey::Freeze))
-        return -1;
-    return slot;
-}
-
-bool isFreezeDestination (int destination)
-{
-    int slot = -1, key = -1;
-    return VondEffects::decodeSlotDestination (destination, slot, key)
-           && key == static_cast<int> (VondEffects::TargetKey::Freeze);
-}
-
-bool slicesOrPans (Type type) { return type == Type::timeSlicer || type == Type::multibandPanner; }
 
 // The three kinds of modulator move. a is the amount, 0..1; a chance passes when a >= c.
 struct Mover
@@ -190,14 +174,6 @@ void moveInternalSources (juce::AudioProcessorValueTreeState& apvts, juce::Rando
         if (moves.modesAndPolarity)
             m.flip (motionUnipolar[j]);
     }
-}
-
-// Fisher-Yates as the randomisers use it: i from the count down to 2, j = nextInt (i).
-template <typename T>
-void shuffleInPlace (std::vector<T>& items, juce::Random& random)
-{
-    for (int i = (int) items.size(); i >= 2; --i)
-        std::swap (items[(size_t) i - 1], items[(size_t) random.nextInt (i)]);
 }
 } // namespace
 
@@ -717,9 +693,7 @@ void VondMurvAudioProcessor::randomizeMatrixBankInternal (int firstRow, float de
         return;
     shuffleInPlace (rows, messageRandom);
 
-    // Half to even, so a density of 0.5 over an odd count does not lean one way.
-    const int count = (int) rows.size();
-    const int k = juce::jlimit (1, count, (int) std::nearbyint (d * (float) count));
+    const int k = VondRandom::participatingCount (d, (int) rows.size(), 1);
     for (int i = 0; i < k; ++i)
         giveNewRoute (*this, rows[(size_t) i], sources, destinations);
 }

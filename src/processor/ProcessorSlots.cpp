@@ -101,7 +101,7 @@ void VondMurvAudioProcessor::setSlotType (int slot, VondEffects::Type type, bool
         return;
 
     if (openTransaction)
-        undoManager.beginNewTransaction ("Swap slot effect");
+        beginUndoTransaction ("Swap slot effect");
 
     apvts.state.setProperty (VondEffects::slotTypeIdRef (slot), static_cast<int> (type), &undoManager);
 
@@ -136,6 +136,8 @@ void VondMurvAudioProcessor::setSlotType (int slot, VondEffects::Type type, bool
     }
 
     effectChain.setSlotType (slot, type);
+    if (openTransaction)
+        endUndoTransaction();
 }
 
 juce::String VondMurvAudioProcessor::displayNameForSlot (int slot) const

@@ -317,6 +317,8 @@ void Service::requestCheck (bool manual)
         status = checkingText;
     }
     requestIsManual.store (manual, std::memory_order_relaxed);
+    // A find is kept only if nothing cleared the finds since the request, also while it waited.
+    requestGeneration.store (generation.load (std::memory_order_relaxed), std::memory_order_relaxed);
     requestPending.store (true, std::memory_order_release);
     wakeEvent.signal();
 }
@@ -511,7 +513,7 @@ void Service::run()
         checking.store (true, std::memory_order_release);
         requestPending.store (false, std::memory_order_release);
 
-        const int startGeneration = generation.load (std::memory_order_relaxed);
+        const int startGeneration = requestGeneration.load (std::memory_order_relaxed);
         const bool manual = requestIsManual.load (std::memory_order_relaxed);
 
         if (! manual && ! automaticallyCheck.load (std::memory_order_relaxed))

@@ -124,7 +124,7 @@ private:
     std::atomic<bool> checking { false };
     std::atomic<bool> requestPending { false };
     std::atomic<bool> requestIsManual { false };
-    std::atomic<int> generation { 0 };
+    std::atomic<int> generation { 0 }, requestGeneration { 0 };
 
     juce::String status { "No update check performed." };
     juce::String statusBeforeRequest;  // restored when the worker drops a scheduled request

@@ -135,6 +135,15 @@ void openModulation (VondMurvAudioProcessorEditor& editor)
     processSilenceThroughHistory (editor);
 }
 
+// The MATRIX page on bank B (1 or 2), its tiles moving as on the LFOs page.
+template <int B>
+void openMatrix (VondMurvAudioProcessorEditor& editor)
+{
+    editor.showPage (2);
+    editor.matrixPage.tabs.setCurrentTabIndex (B - 1);
+    processSilenceThroughHistory (editor);
+}
+
 // MAIN with slot N (1..10) selected and, when T is above 0, Deep Edit's tab T (1..3) picked.
 template <int N, int T>
 void openDeepEdit (VondMurvAudioProcessorEditor& editor)
@@ -375,6 +384,8 @@ const std::vector<ScreenshotPage>& screenshotPages()
             { "modulation:9", openModulation<9> },
             { "modulation:10", openModulation<10> },
             { "modulation:11", openModulation<11> },
+            { "matrix", openMatrix<1> },
+            { "matrix:2", openMatrix<2> },
             { "manual", openManual },
             { "transmission", openTransmission },
             { "sweep", openSweep },

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr juce::uint32 tabBackground = 0xff090b18;
 constexpr juce::uint32 sequencerTabColour = 0xff8e63ff;
 constexpr int firstSequencerTab = 9;
 
@@ -19,33 +18,21 @@ const char* const wanderTabTooltip = "This Wander tab selects the corresponding 
                                      "randomises this Wander source while preserving timing, polarity and range.";
 const char* const sequencerTabTooltip = "This Step Sequencer tab selects the corresponding sequencer editing page. Right-click "
                                         "randomises only this Step Sequencer pattern.";
-
-std::unique_ptr<SvgIconButton> makeHeaderButton (const char* name, const char* caption, const char* tooltip)
-{
-    auto button = std::make_unique<SvgIconButton> (name, VondMurvBinaryData::dice_2_svg, VondMurvBinaryData::dice_2_svgSize,
-                                                   caption, true);
-    button->setTooltip (tooltip);
-    return button;
-}
 } // namespace
 
 LfoPage::LfoPage (juce::AudioProcessorValueTreeState& tree, VondMurvAudioProcessor& p, ModSourceHistory& history)
     : processor (p)
 {
-    for (int i = 0; i < VondModSources::numSources; ++i)
-    {
-        miniDisplays[(size_t) i] = std::make_unique<ModSourceMiniDisplay> (history, processor, i);
-        addAndMakeVisible (*miniDisplays[(size_t) i]);
-    }
+    addModSourceMiniDisplays (miniDisplays, history, processor, *this);
 
-    shuffleButton = makeHeaderButton (
+    shuffleButton = makeDiceButton (
         "Shuffle LFOs", "SHUFFLE LFOs",
         "SHUFFLE LFOs exchanges eligible LFO identities and settings between sources. Left-click preserves each LFO Free/Sync "
         "timing mode and both Step Sequencer playback-sync choices; right-click performs the unrestricted shuffle including "
         "timing modes.");
     shuffleButton->onClick = [this] { processor.shuffleLfos (true); };
     shuffleButton->onRightClick = [this] { processor.shuffleLfos (false); };
-    randomiseButton = makeHeaderButton (
+    randomiseButton = makeDiceButton (
         "Randomise Modulators", "RANDOMISE MODS",
         "RANDOMISE MODS generates new eligible settings for the modulation sources. Left-click preserves each LFO Free/Sync mode "
         "and both sequencers' playback-sync choices; right-click performs unrestricted modulator randomisation.");
@@ -55,7 +42,7 @@ LfoPage::LfoPage (juce::AudioProcessorValueTreeState& tree, VondMurvAudioProcess
     addAndMakeVisible (*randomiseButton);
 
     tabs.setTabBarDepth (28);
-    const auto background = VondTheme::themed (juce::Colour (tabBackground), -1);
+    const auto background = modulationTabBackground();
     for (int i = 0; i < 6; ++i)
     {
         lfoPanels[(size_t) i] = std::make_unique<LfoPanel> (tree, processor, i, history);
@@ -113,9 +100,7 @@ void LfoPage::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void LfoPage::themeChanged()
 {
-    const auto background = VondTheme::themed (juce::Colour (tabBackground), -1);
-    for (int i = 0; i < tabs.getNumTabs(); ++i)
-        tabs.setTabBackgroundColour (i, background);
+    retintModulationTabs (tabs);
     repaint();
 }
 
@@ -222,11 +207,7 @@ void LfoPage::itemDropped (const SourceDetails& details)
 
 void LfoPage::paint (juce::Graphics& g)
 {
-    const auto W = (float) getWidth(), H = (float) getHeight();
-    g.setColour (VondTheme::themed (juce::Colour (0xa0050714), -1));
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 18.0f);
-    g.setColour (VondTheme::themed (juce::Colour (0xff58cbfd), 0).withAlpha ((juce::uint8) 0x59));
-    g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (W - 2.0f, 0.0f), juce::jmax (H - 2.0f, 0.0f), 18.0f, 1.2f);
+    paintModulationPageBackground (g, *this);
 }
 
 void LfoPage::paintOverChildren (juce::Graphics& g)

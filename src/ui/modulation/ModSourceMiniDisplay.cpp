@@ -163,6 +163,16 @@ void ModSourceMiniDisplay::paint (juce::Graphics& g)
     g.strokePath (path, juce::PathStrokeType (1.25f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+void addModSourceMiniDisplays (ModSourceMiniDisplayRow& tiles, ModSourceHistory& history, VondMurvAudioProcessor& processor,
+                               juce::Component& page)
+{
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        tiles[i] = std::make_unique<ModSourceMiniDisplay> (history, processor, (int) i);
+        page.addAndMakeVisible (*tiles[i]);
+    }
+}
+
 void layoutModSourceMiniDisplays (ModSourceMiniDisplayRow& tiles, juce::Rectangle<int> area)
 {
     auto cell = (area.getWidth() - 32) / 9;

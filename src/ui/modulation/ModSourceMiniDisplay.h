@@ -65,5 +65,9 @@ private:
 
 using ModSourceMiniDisplayRow = std::array<std::unique_ptr<ModSourceMiniDisplay>, 9>;
 
+// The nine tiles, one per internal source, each added visible to the page.
+void addModSourceMiniDisplays (ModSourceMiniDisplayRow& tiles, ModSourceHistory& history, VondMurvAudioProcessor& processor,
+                               juce::Component& page);
+
 // Nine equal cells from the left of the area with 4 px gaps; the rounding remainder stays empty.
 void layoutModSourceMiniDisplays (ModSourceMiniDisplayRow& tiles, juce::Rectangle<int> area);

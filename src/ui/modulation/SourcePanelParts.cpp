@@ -20,6 +20,32 @@ std::unique_ptr<SvgIconButton> makeRandomLockButton (const juce::String& name)
     return button;
 }
 
+std::unique_ptr<SvgIconButton> makeDiceButton (const juce::String& name, const juce::String& caption, const juce::String& tooltip)
+{
+    auto button = std::make_unique<SvgIconButton> (name, VondMurvBinaryData::dice_2_svg, VondMurvBinaryData::dice_2_svgSize,
+                                                   caption, true);
+    button->setTooltip (tooltip);
+    return button;
+}
+
+void paintModulationPageBackground (juce::Graphics& g, juce::Component& page)
+{
+    const auto W = (float) page.getWidth(), H = (float) page.getHeight();
+    g.setColour (VondTheme::themed (juce::Colour (0xa0050714), -1));
+    g.fillRoundedRectangle (page.getLocalBounds().toFloat(), 18.0f);
+    g.setColour (VondTheme::themed (juce::Colour (0xff58cbfd), 0).withAlpha ((juce::uint8) 0x59));
+    g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (W - 2.0f, 0.0f), juce::jmax (H - 2.0f, 0.0f), 18.0f, 1.2f);
+}
+
+juce::Colour modulationTabBackground() { return VondTheme::themed (juce::Colour (0xff090b18), -1); }
+
+void retintModulationTabs (juce::TabbedComponent& tabs)
+{
+    const auto background = modulationTabBackground();
+    for (int i = 0; i < tabs.getNumTabs(); ++i)
+        tabs.setTabBackgroundColour (i, background);
+}
+
 void RateModulationSection::build (juce::Component& parent, juce::AudioProcessorValueTreeState& tree, int ownSource,
                                    const juce::String& kindWord)
 {

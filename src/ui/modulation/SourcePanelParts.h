@@ -33,6 +33,14 @@ struct RateModulationSection
 // The panel's rounded background.
 void paintSourcePanelBackground (juce::Graphics& g, juce::Component& panel);
 
+// A page header's dice button with its caption and background (the LFOs and MATRIX pages).
+std::unique_ptr<SvgIconButton> makeDiceButton (const juce::String& name, const juce::String& caption, const juce::String& tooltip);
+// The LFOs and MATRIX pages' rounded background with its cyan outline.
+void paintModulationPageBackground (juce::Graphics& g, juce::Component& page);
+// Their tabs' background, themed; and every tab of the component set to it again.
+juce::Colour modulationTabBackground();
+void retintModulationTabs (juce::TabbedComponent& tabs);
+
 // The LIVE OUTPUT bar: from the centre to the right for positive values, to the left for
 // negative ones, reaching the end at +-1. A value that is not finite counts as 0.
 void paintLiveOutput (juce::Graphics& g, juce::Rectangle<int> bounds, float value);

@@ -40,7 +40,11 @@ PresetDialogLayer::PresetDialogLayer (VondMurvAudioProcessor& p) : processor (p)
             saveNamedPreset();
     };
     // Editing the name withdraws a pending overwrite question.
-    nameEditor.onTextChange = [this] { setOverwritePending (false); };
+    nameEditor.onTextChange = [this]
+    {
+        if (mode == Mode::saveDialog)
+            overwritePending.withdraw (presetFolder);
+    };
 
     presetList.setRowHeight (30);
     presetList.setOutlineThickness (1);
@@ -97,7 +101,8 @@ void PresetDialogLayer::openSaveDialog (const juce::File& folder)
     hintLabel.setText ("Enter a preset name. This in-plugin dialog avoids the slow native Windows file chooser.", juce::dontSendNotification);
     statusLabel.setText (presetFolder.getFullPathName(), juce::dontSendNotification);
     nameEditor.setText (VondPresets::defaultName, juce::dontSendNotification);
-    setOverwritePending (false);
+    actionButton.setButtonText ("SAVE");
+    overwritePending.reset();
 
     nameEditor.setVisible (true);
     for (juce::Component* c : std::initializer_list<juce::Component*> { &presetList, &factoryButton,
@@ -122,7 +127,7 @@ void PresetDialogLayer::openBrowser (const juce::File& folder)
     snapshot.reset();
     processor.writeState (snapshot);
     auditioned = false;
-    setOverwritePending (false);
+    overwritePending.reset();
 
     titleLabel.setText ("VONDMURV PRESET BROWSER", juce::dontSendNotification);
     hintLabel.setText ("Single-click a preset to audition it. LOAD keeps it; CANCEL restores the sound you had before browsing.",
@@ -285,15 +290,13 @@ void PresetDialogLayer::saveNamedPreset()
         return;
     const auto typed = nameEditor.getText();
     const auto target = VondPresets::presetFileFor (presetFolder, typed);
-    const bool confirmed = overwritePending && target == pendingOverwriteFile;
+    const bool confirmed = overwritePending.isArmedFor (target);
     const auto result = VondPresets::saveUserPreset (processor, presetFolder, typed, confirmed);
 
     switch (result.outcome)
     {
         case VondPresets::SaveResult::needsConfirmation:
-            setOverwritePending (true);
-            pendingOverwriteFile = result.file;
-            statusLabel.setText ("CONFIRM OVERWRITE:  " + result.file.getFileNameWithoutExtension(), juce::dontSendNotification);
+            overwritePending.ask (result.file);
             return;
         case VondPresets::SaveResult::failed:
             statusLabel.setText (result.message, juce::dontSendNotification);
@@ -324,16 +327,7 @@ void PresetDialogLayer::close()
     snapshot.reset();
     auditioned = false;
     failedRow = -1;
-    setOverwritePending (false);
-}
-
-void PresetDialogLayer::setOverwritePending (bool pending)
-{
-    overwritePending = pending;
-    if (! pending)
-        pendingOverwriteFile = juce::File();
-    if (mode == Mode::saveDialog)
-        actionButton.setButtonText (pending ? "OVERWRITE" : "SAVE");
+    overwritePending.reset();
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 // name. Message thread only.
 
 #include "presets/PresetFiles.h"
+#include "ui/common/OverwriteConfirmation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,7 +46,7 @@ public:
     const std::vector<juce::File>& getUserPresetFiles() const noexcept { return userPresetFiles; }
     const std::vector<VondPresets::FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
     bool hasAuditioned() const noexcept { return auditioned; }
-    bool isAwaitingOverwrite() const noexcept { return overwritePending; }
+    bool isAwaitingOverwrite() const noexcept { return static_cast<bool> (overwritePending); }
     juce::Rectangle<int> getPanelBounds() const noexcept { return panelBounds; }
 
     // Replaces the factory list (a damaged bank gives none); for the bank the editor did not embed.
@@ -68,7 +69,6 @@ public:
 private:
     void updateBrowserStatus();
     void close();
-    void setOverwritePending (bool pending);
     juce::String rowName (int row) const;
     bool isRowInList (int row);
 
@@ -80,8 +80,7 @@ private:
     std::vector<VondPresets::FactoryPreset> factoryPresets;
     juce::MemoryBlock snapshot;
     bool auditioned = false;
-    bool overwritePending = false;
-    juce::File pendingOverwriteFile;
+    VondUi::OverwriteConfirmation overwritePending { actionButton, statusLabel };
     int failedRow = -1;   // the row of the current list whose preset did not load
     juce::Rectangle<int> panelBounds;
 

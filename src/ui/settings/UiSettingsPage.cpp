@@ -446,14 +446,7 @@ UiSettingsPage::ColourProfileDialog::ColourProfileDialog (VondTheme::Manager& th
 
     nameEditor.onReturnKey = [this] { if (saving) saveNamed(); };
     nameEditor.onEscapeKey = [this] { close(); };
-    nameEditor.onTextChange = [this]
-    {
-        if (! confirmOverwrite)
-            return;
-        confirmOverwrite = false;
-        setActionText ("SAVE");
-        pathLabel.setText (folder.getFullPathName(), juce::dontSendNotification);
-    };
+    nameEditor.onTextChange = [this] { confirmOverwrite.withdraw (folder); };
     actionButton.onClick = [this] { saving ? saveNamed() : loadSelected(); };
     cancelButton.onClick = [this] { close(); };
     refreshButton.onClick = [this] { refreshList(); };
@@ -467,15 +460,7 @@ UiSettingsPage::ColourProfileDialog::~ColourProfileDialog()
 void UiSettingsPage::ColourProfileDialog::close()
 {
     setVisible (false);
-    confirmOverwrite = false;
-}
-
-void UiSettingsPage::ColourProfileDialog::setActionText (const juce::String& text)
-{
-    if (actionButton.getButtonText() == text)
-        return;
-    actionButton.setButtonText (text);
-    actionButton.repaint();
+    confirmOverwrite.reset();
 }
 
 void UiSettingsPage::ColourProfileDialog::prepare (bool forSaving, const juce::String& title, const juce::String& info)
@@ -485,7 +470,7 @@ void UiSettingsPage::ColourProfileDialog::prepare (bool forSaving, const juce::S
     folder.createDirectory();
     titleLabel.setText (title, juce::dontSendNotification);
     infoLabel.setText (info, juce::dontSendNotification);
-    setActionText (forSaving ? "SAVE" : "LOAD");
+    actionButton.setButtonText (forSaving ? "SAVE" : "LOAD");
     nameEditor.setVisible (forSaving);
     list.setVisible (! forSaving);
     refreshButton.setVisible (! forSaving);
@@ -504,7 +489,7 @@ void UiSettingsPage::ColourProfileDialog::showForSave()
     prepare (true, "SAVE COLOUR PROFILE",
              "Save the four current hues as a ." + VondColourRecall::colourProfileExtension.substring (1) + " file in the VondMurv Colours folder.");
     pathLabel.setText (folder.getFullPathName(), juce::dontSendNotification);
-    confirmOverwrite = false;
+    confirmOverwrite.reset();
     nameEditor.setText ("VondMurv Colours", false);
     present();
     // Typing replaces the default name.
@@ -535,14 +520,8 @@ void UiSettingsPage::ColourProfileDialog::saveNamed()
 {
     const auto target = VondFiles::fileForName (folder, nameEditor.getText(), profileNameRules());
 
-    if (target.existsAsFile() && ! (confirmOverwrite && target.getFullPathName().equalsIgnoreCase (pendingOverwritePath)))
-    {
-        confirmOverwrite = true;
-        pendingOverwritePath = target.getFullPathName();
-        setActionText ("OVERWRITE");
-        pathLabel.setText ("CONFIRM OVERWRITE:  " + target.getFileNameWithoutExtension(), juce::dontSendNotification);
+    if (confirmOverwrite.asksBefore (target))
         return;
-    }
 
     VondColourRecall::Colours colours { manager.settings.hue, manager.settings.bright };
     const bool written = VondFiles::isDirectlyInside (target, folder) && ! target.isDirectory()
@@ -554,7 +533,7 @@ void UiSettingsPage::ColourProfileDialog::saveNamed()
         return;
     }
     setVisible (false);
-    confirmOverwrite = false;
+    confirmOverwrite.reset();
     if (onStatus)
         onStatus ("SAVED COLOUR PROFILE:  " + target.getFileNameWithoutExtension());
 }
@@ -576,7 +555,7 @@ void UiSettingsPage::ColourProfileDialog::loadSelected()
     }
     manager.setColours (colours->hues, colours->gains);
     setVisible (false);
-    confirmOverwrite = false;
+    confirmOverwrite.reset();
     if (onStatus)
         onStatus ("LOADED COLOUR PROFILE:  " + file.getFileNameWithoutExtension());
 }

@@ -5,6 +5,7 @@
 // colours and named colour profiles. The page keeps no settings of its own: every control writes
 // the shared theme manager, and every broadcast of the manager redraws the page. Message thread.
 
+#include "ui/common/OverwriteConfirmation.h"
 #include "ui/controls/SvgIconButton.h"
 #include "ui/theme/ThemeManager.h"
 
@@ -106,21 +107,19 @@ public:
 
         VondTheme::Manager& manager;
         bool saving = true;
-        bool confirmOverwrite = false;
         juce::File folder;
-        juce::String pendingOverwritePath;
         std::vector<juce::File> files;
         juce::Rectangle<int> panel;
         juce::Label titleLabel, infoLabel, pathLabel;
         juce::TextEditor nameEditor;
         juce::ListBox list;
         juce::TextButton actionButton { "SAVE" }, cancelButton { "CANCEL" }, refreshButton { "REFRESH" };
+        VondUi::OverwriteConfirmation confirmOverwrite { actionButton, pathLabel };
 
     private:
         void prepare (bool forSaving, const juce::String& title, const juce::String& info);
         void present();
         void close();
-        void setActionText (const juce::String& text);
     };
 
     UiSettingsPage();

@@ -118,8 +118,7 @@ bool isHorizontal (juce::Slider::SliderStyle style)
            || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
 }
 
-// The invisible mark in front of the section name of the current item's group.
-constexpr juce::juce_wchar currentGroupMark = 0x2063;
+constexpr juce::juce_wchar currentGroupMark = VondLookAndFeel::selectedPrefix;
 } // namespace
 
 void VondLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)

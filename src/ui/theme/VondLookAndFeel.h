@@ -60,6 +60,10 @@ public:
     VondLookAndFeel();
     ~VondLookAndFeel() override;
 
+    // A popup section header that begins with this invisible mark is the current group's: drawn
+    // highlighted, without the mark.
+    static constexpr juce::juce_wchar selectedPrefix = 0x2063;
+
     // Sets the theme's colours for slider text boxes, combo boxes, popup menus and text buttons.
     void applyThemeColours();
 

@@ -196,8 +196,15 @@ TEST_F (StepSequencer, GridRepaintsWhenTheStepsChangeElsewhere)
     CountingGrid grid (rig.tree(), *rig.processor, 0);
     grid.setBounds (0, 0, 320, 160);
     root.addAndMakeVisible (grid);
-    VondUiTest::pump (150);
-    const auto settled = grid.paints;
+    // The first show may paint late on a busy machine: wait until a quiet spell, then expect quiet.
+    auto settled = grid.paints;
+    for (int tries = 0; tries < 20; ++tries)
+    {
+        VondUiTest::pump (150);
+        if (grid.paints == settled && settled > 0)
+            break;
+        settled = grid.paints;
+    }
     VondUiTest::pump (150);
     EXPECT_EQ (grid.paints, settled);
 

@@ -29,7 +29,7 @@ MidiMapDialog::MidiMapDialog (VondMurvAudioProcessor& owner) : processor (owner)
     statusLabel.setMinimumHorizontalScale (0.6f);
     nameEditor.onReturnKey = [this] { if (mode == save) saveNamedMap(); };
     nameEditor.onEscapeKey = [this] { close(); };
-    nameEditor.onTextChange = [this] { nameChanged(); };
+    nameEditor.onTextChange = [this] { overwritePending.withdraw (folder); };
 
     primaryButton.onClick = [this] { mode == load ? loadSelectedMap() : saveNamedMap(); };
     cancelButton.onClick = [this] { close(); };
@@ -50,8 +50,7 @@ void MidiMapDialog::show (Mode newMode)
     mode = newMode;
     folder = VondMurvAudioProcessor::midiMapFolder();
     folder.createDirectory();
-    overwritePending = false;
-    overwriteTarget.clear();
+    overwritePending.reset();
     nameEditor.setVisible (mode == save);
     list.setVisible (mode == load);
     refreshButton.setVisible (mode == load);
@@ -91,8 +90,7 @@ void MidiMapDialog::close()
 {
     mode = closed;
     setVisible (false);
-    overwritePending = false;
-    overwriteTarget.clear();
+    overwritePending.reset();
 }
 
 void MidiMapDialog::refreshList()
@@ -143,30 +141,14 @@ void MidiMapDialog::loadSelectedMap()
         onMapLoaded ("LOADED MIDI MAP:  " + name + "  (Undo restores the previous map)");
 }
 
-void MidiMapDialog::nameChanged()
-{
-    if (! overwritePending)
-        return;
-    overwritePending = false;
-    overwriteTarget.clear();
-    primaryButton.setButtonText ("SAVE");
-    statusLabel.setText (folder.getFullPathName(), juce::dontSendNotification);
-}
-
 void MidiMapDialog::saveNamedMap()
 {
     if (mode != save)
         return;
     const auto target = VondFiles::fileForName (folder, nameEditor.getText(), mapNameRules());
     const auto path = target.getFullPathName();
-    if (target.existsAsFile() && ! (overwritePending && path.equalsIgnoreCase (overwriteTarget)))
-    {
-        overwritePending = true;
-        overwriteTarget = path;
-        primaryButton.setButtonText ("OVERWRITE");
-        statusLabel.setText ("CONFIRM OVERWRITE:  " + target.getFileNameWithoutExtension(), juce::dontSendNotification);
+    if (overwritePending.asksBefore (target))
         return;
-    }
 
     const bool written = VondFiles::isDirectlyInside (target, folder) && ! target.isDirectory()
                          && folder.createDirectory().wasOk()

@@ -4,6 +4,8 @@
 // current assignments as a named ".vmmidimap" file or loads a saved one, as one undo step.
 // Message thread only.
 
+#include "ui/common/OverwriteConfirmation.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -44,17 +46,15 @@ public:
     int mode = closed;
     juce::File folder;
     std::vector<juce::File> files;
-    bool overwritePending = false;
-    juce::String overwriteTarget;
     juce::Rectangle<int> panelBounds;
     juce::Label titleLabel, subtitleLabel, statusLabel;
     juce::TextEditor nameEditor;
     juce::ListBox list { "VondMurvMidiMapList", this };
     juce::TextButton primaryButton { "SAVE" }, cancelButton { "CANCEL" }, refreshButton { "REFRESH" };
+    VondUi::OverwriteConfirmation overwritePending { primaryButton, statusLabel };
 
 private:
     void show (Mode newMode);
-    void nameChanged();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiMapDialog)
 };

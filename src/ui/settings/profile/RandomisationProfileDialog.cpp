@@ -47,8 +47,7 @@ void RandomisationProfileDialog::openForSave()
     titleLabel.setText ("SAVE RANDOMISATION SETTINGS", juce::dontSendNotification);
     helpLabel.setText ("Save the current probability/randomisation profile as a portable .vmsettings file.", juce::dontSendNotification);
     statusLabel.setText (folder.getFullPathName(), juce::dontSendNotification);
-    overwriteArmed = false;
-    overwritePath.clear();
+    overwriteArmed.reset();
     nameEditor.setText ("VondMurv Randomisation Settings", false);
     actionButton.setButtonText ("SAVE");
     nameEditor.setVisible (true);
@@ -155,18 +154,13 @@ void RandomisationProfileDialog::hideDialog()
     setVisible (false);
     snapshot = {};
     auditioned = false;
-    overwriteArmed = false;
-    overwritePath.clear();
+    overwriteArmed.reset();
 }
 
 void RandomisationProfileDialog::nameChanged()
 {
-    if (mode != save || ! overwriteArmed)
-        return;
-    overwriteArmed = false;
-    overwritePath.clear();
-    actionButton.setButtonText ("SAVE");
-    statusLabel.setText (folder.getFullPathName(), juce::dontSendNotification);
+    if (mode == save)
+        overwriteArmed.withdraw (folder);
 }
 
 void RandomisationProfileDialog::saveNamedSettings()
@@ -175,15 +169,8 @@ void RandomisationProfileDialog::saveNamedSettings()
         return;
     const auto target = VondFiles::fileForName (folder, nameEditor.getText(), profileNameRules());
     const auto path = target.getFullPathName();
-    const bool armedForTarget = overwriteArmed && path.equalsIgnoreCase (overwritePath);
-    if (path.isNotEmpty() && target.existsAsFile() && ! armedForTarget)
-    {
-        overwriteArmed = true;
-        overwritePath = path;
-        actionButton.setButtonText ("OVERWRITE");
-        statusLabel.setText ("CONFIRM OVERWRITE:  " + target.getFileNameWithoutExtension(), juce::dontSendNotification);
+    if (overwriteArmed.asksBefore (target))
         return;
-    }
 
     const bool written = path.isNotEmpty() && VondFiles::isDirectlyInside (target, folder) && ! target.isDirectory()
                          && folder.createDirectory().wasOk()

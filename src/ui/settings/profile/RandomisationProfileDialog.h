@@ -5,6 +5,8 @@
 // profile at once, LOAD keeps it and CANCEL restores the profile of before the browser opened.
 // It stays open, with its snapshot, while the settings window is closed. Message thread only.
 
+#include "ui/common/OverwriteConfirmation.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -48,13 +50,12 @@ public:
     std::vector<juce::File> files;
     juce::ValueTree snapshot;
     bool auditioned = false;
-    bool overwriteArmed = false;
-    juce::String overwritePath;
     juce::Rectangle<int> panel;
     juce::Label titleLabel, helpLabel, statusLabel;
     juce::TextEditor nameEditor;
     juce::ListBox settingsList { "VondMurvRandomisationSettingsList", this };
     juce::TextButton actionButton { "SAVE" }, cancelButton { "CANCEL" }, refreshButton { "REFRESH" };
+    VondUi::OverwriteConfirmation overwriteArmed { actionButton, statusLabel };
 
 private:
     void nameChanged();
