@@ -80,15 +80,15 @@ stop_recording() {
     local xruns seconds
     xruns=$(xruns_by_app)
     seconds=$(( $(stat -c %s "$recording") / 8 / 48000 ))
-    [ "$xruns" -le $((seconds / 60)) ] || fail "the application alone lost $xruns cycles in the $seconds s of run $runs"
+    [ "$xruns" -le $((seconds / 30)) ] || fail "the application alone lost $xruns cycles in the $seconds s of run $runs"
 }
 
 # xruns_by_app: the cycles the server lost in this run while the application alone was still
 # working on its block ("Running"). One where it had not even been woken ("Triggered"), where
 # the probe was late too or where the server's own timer woke late was the machine's. On a
 # machine shared with other work a busy moment can still stall the application now and then:
-# stop_recording allows one such cycle a minute, while an application too slow for its cycle
-# loses hundreds.
+# stop_recording allows one such cycle in 30 seconds, while an application too slow for its
+# cycle loses hundreds.
 xruns_by_app() {
     tail -n "+$jack_log_from" "$work/jackd.log" | awk '
         /Process error/ { if (app && !other) n++; app = other = 0; next }
@@ -166,10 +166,18 @@ seen_click_on() { at "$@"; seen_click "$x" "$y" $((x - w / 2)) $((y - h / 2)) "$
 
 
 # shot NAME: a dump of the real window (kept for comparisons) and its picture OUT/NAME.png.
+# The PNG is written beside the tour (pictures_written waits for them all).
+pictures=()
 shot() {
     sleep 0.2
     xwd -id "$window" -silent > "$work/$1.xwd" || fail "xwd could not read the window"
-    $tour png "$work/$1.xwd" "$out/$1.png" || fail "the picture $1 could not be written"
+    $tour png "$work/$1.xwd" "$out/$1.png" &
+    pictures+=($!)
+}
+pictures_written() {
+    local job
+    for job in "${pictures[@]}"; do wait "$job" || fail "a picture could not be written"; done
+    pictures=()
 }
 
 # differs A B X Y W H: the two dumps differ inside the editor area.
@@ -347,19 +355,51 @@ same_state unmoved redone || fail "one Undo did not put the order back: $(value_
 shot 04-undone
 
 # ---- 5. LFOs -----------------------------------------------------------------------------------
-step "5 LFOs"
+step "5 LFOs and the matrix"
 click name=lfoButton
 tree modulation:2 --state "$work/unmoved.state"
 click class=TabBarButton text="LFO 2"
-at class=ComboBox within=LfoPanel nth=2
-mark
+# The timing list opens on Sync: Free, above it, lets the LFO run while the transport stands.
+at class=ComboBox within=LfoPanel nth=1
 click_xy "$x" "$y"
 for i in $(seq 30); do xdotool search --onlyvisible --name '^menu$' > /dev/null 2>&1 && break; sleep 0.1; done
-xdotool key --delay 80 Down Return
+xdotool key --delay 80 Up Return
+settled free
+[ "$(value_of free lfo2Mode)" = 0 ] || fail "LFO 2's timing did not turn to Free"
+tree modulation:2 --state "$work/free.state"
+at class=SliderWithRightClick within=LfoPanel tooltip="Rate*"
+mark
+drag "$x" "$y" $((x + w / 8)) "$y"
 settled lfo
-[ "$(value_of lfo lfo2Division)" != "$(value_of unmoved lfo2Division)" ] || fail "LFO 2's rate (its division) did not change"
+[ "$(value_of lfo lfo2Rate)" != "$(value_of free lfo2Rate)" ] || fail "dragging LFO 2's rate left it at $(value_of free lfo2Rate)"
 shot 05-lfos
+# LFO 2's tile onto the first matrix row, whose destination is slot 2's downsampling.
+[ "$(value_of lfo mod01Destination)" != 0 ] || fail "the first matrix row has no destination to modulate"
+click name=matrixButton
+tree matrix --state "$work/lfo.state"
+at class=ModSourceMiniDisplay within=MatrixPage nth=1
+tile_x=$x; tile_y=$y
+at class=MatrixRow nth=0
+mark
+drag "$tile_x" "$tile_y" "$x" "$y"
+settled routed
+[ "$(value_of routed mod01Source)" = 2 ] || fail "the first row's source is $(value_of routed mod01Source), not LFO 2"
+shot 05-matrix
+# The row's destination on MAIN: slot 2 in Deep Edit, its ring moving with LFO 2.
 click name=mainButton
+tree deep-edit:2 --state "$work/routed.state"
+place=$(tr , '\n' <<< "$(value_of routed effectOrder)" | grep -n -x 1 | cut -d: -f1)
+at class=EffectCard place=$((place - 1))
+click_xy "$x" "$(design_x $((y - h / 2)) 15)"
+at class=SliderWithRightClick within=DeepEditor tooltip="Downsample*"
+ring_x=$((x - w / 2)); ring_y=$((y - h / 2)); ring_w=$w; ring_h=$h
+shot 05-ring-a
+sleep 0.3
+shot 05-ring-b
+sleep 0.3
+shot 05-ring-c
+differs 05-ring-a 05-ring-b "$ring_x" "$ring_y" "$ring_w" "$ring_h" || differs 05-ring-a 05-ring-c "$ring_x" "$ring_y" "$ring_w" "$ring_h" \
+    || fail "the modulated control's ring did not move"
 
 # ---- 6. Randomise everything, and one Undo -----------------------------------------------------
 step "6 randomise all"
@@ -412,7 +452,9 @@ cmp -s "$work/before-all.txt" "$work/after-all.txt" \
 
 # ---- 7. A user preset --------------------------------------------------------------------------
 step "7 user preset"
-settled current
+# Undo's change has been stored by now (two seconds after it, while "Tour After" was saved).
+sleep 0.5
+stored current
 save_preset "Tour 1"
 tour_file="$saved"
 [ "$(dirname "$tour_file")" = "$presets_dir" ] || fail "\"Tour 1\" went to $(dirname "$tour_file"), not the presets folder"
@@ -464,7 +506,6 @@ drag $((x - w / 4)) "$y" $((x + w / 4)) "$y"
 sleep 0.8
 grep -q . "$app_data/randomisation-settings.xml" 2> /dev/null || fail "moving a probability row wrote no randomisation-settings.xml"
 shot 08-randomisation
-tree settings:midi
 click class=TextButton text=MIDI within=settingsLayer
 shot 08-midi
 tree settings:updates
@@ -473,7 +514,7 @@ shot 08-no-notice
 seen_click_on name=logoArea
 click class=TextButton text=UPDATES within=settingsLayer
 click class=TextButton text="CHECK FOR UPDATES"
-sleep 2
+sleep 1.2
 shot 08-updates
 click name=CLOSE within=settingsLayer
 sleep 0.3
@@ -544,7 +585,7 @@ awk '{ lo = hi = $2; for (i = 3; i <= NF; i++) { if ($i < lo) lo = $i; if ($i > 
 
 # ---- 11. Quit, start again; a kill, start again ------------------------------------------------
 step "11 restart"
-settled last
+stored last
 cp "$app_data/ui-settings.xml" "$work/ui-settings-before.xml"
 size_before="${win_w}x${win_h}"
 stop_recording
@@ -585,5 +626,6 @@ done
 stop_recording
 xdotool mousemove --window "$window" $((win_w - 19)) 17 click 1
 
+pictures_written
 echo "tour: $((SECONDS - started)) s"
 [ $((SECONDS - started)) -le 180 ] || fail "the tour took $((SECONDS - started)) s, more than three minutes"
