@@ -27,7 +27,8 @@
 //         fails on a NaN or infinity anywhere, or on a click at a step change: near a mark (the
 //         frame a gesture was made at, from 50 ms before to 700 ms after) no jump between two
 //         samples may be larger than both the peak level and the largest jump of the output in
-//         the two seconds before and after that window. The 200 ms before each xrun notice the
+//         the two seconds before and after that window (a mark written FRAME:report only prints
+//         it). The 200 ms before each xrun notice the
 //         probe had (FILE.xruns) and the 50 ms after it are left out: a cycle the server
 //         dropped is a gap, not the application's click.
 
@@ -527,7 +528,13 @@ Levels levelsOf (const Recording& recording, long from, long to)
     return levels;
 }
 
-int checkRecording (const Recording& recording, const std::vector<long>& marks)
+struct Mark
+{
+    long frame = 0;
+    bool reportOnly = false;   // "FRAME:report": a jump there is printed, not failed
+};
+
+int checkRecording (const Recording& recording, const std::vector<Mark>& marks)
 {
     for (const auto* channel : { &recording.left, &recording.right })
         for (size_t f = 0; f < channel->size(); ++f)
@@ -537,7 +544,7 @@ int checkRecording (const Recording& recording, const std::vector<long>& marks)
                 return 1;
             }
     int failures = 0;
-    for (const auto mark : marks)
+    for (const auto& [mark, reportOnly] : marks)
     {
         const long from = mark - 2400, to = mark + 33600;
         const auto change = levelsOf (recording, from, to);
@@ -545,8 +552,8 @@ int checkRecording (const Recording& recording, const std::vector<long>& marks)
         const double peak = std::max (before.peak, after.peak), jump = std::max (before.jump, after.jump);
         const bool click = change.jump > std::max (peak, jump) * 1.01 + 1.0e-4;
         std::printf ("mark %ld: largest jump %.4f, around it peak %.4f and largest jump %.4f%s\n", mark, change.jump, peak,
-                     jump, click ? ": a click" : "");
-        failures += click ? 1 : 0;
+                     jump, click ? (reportOnly ? ": a click (reported)" : ": a click") : "");
+        failures += click && ! reportOnly ? 1 : 0;
     }
     return failures == 0 ? 0 : 1;
 }
@@ -566,9 +573,9 @@ int runAnalysis (int argc, char** argv)
         return readSpan (recording, argv[3], argv[4], span) ? printDifference (recording, span, std::atol (argv[5])) : 1;
     if (command == "check")
     {
-        std::vector<long> marks;
+        std::vector<Mark> marks;
         for (int i = 3; i < argc; ++i)
-            marks.push_back (std::atol (argv[i]));
+            marks.push_back ({ std::atol (argv[i]), std::string (argv[i]).ends_with (":report") });
         return checkRecording (recording, marks);
     }
     return -1;

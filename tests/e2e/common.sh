@@ -39,6 +39,7 @@ cleanup() {
         for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null
     done
+    # E2E_KEEP=1 keeps the work folder (logs, recordings, dumps) for a look after a run.
     [ -n "${E2E_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT

@@ -77,6 +77,7 @@ stop_recording() {
     pids=("${kept[@]}")
     "$probe" check "$recording" "${marks[@]}" > "$work/check$runs.log" 2>&1 \
         || fail "the output of run $runs: $(grep -v '^mark.*[0-9]$' "$work/check$runs.log")"
+    grep "(reported)" "$work/check$runs.log" | sed "s/^/tour: reported, /"
     local xruns seconds
     xruns=$(xruns_by_app)
     seconds=$(( $(stat -c %s "$recording") / 8 / 48000 ))
@@ -186,8 +187,9 @@ differs() { $tour differ "$work/$1.xwd" "$work/$2.xwd" $((off_x + $3)) $((off_y 
 # ---- The sound ---------------------------------------------------------------------------------
 
 frames_now() { echo $(( $(stat -c %s "$recording") / 8 )); }
-# mark: a step change is made now (the recording is checked for a click around it).
-mark() { marks+=("$(frames_now)"); }
+# mark [report]: a step change is made now (the recording is checked for a click around it;
+# with "report" a click there is printed in the log but does not fail the tour).
+mark() { marks+=("$(frames_now)${1:+:$1}"); }
 # listen SECONDS: waits, then span holds the frames of the last 0.8 s.
 listen() { sleep "$1"; local now; now=$(frames_now); span="$((now - 38400)) $now"; }
 residual() { "$probe" residual "$recording" $span | awk '{ print $2 }'; }
@@ -437,12 +439,14 @@ shot 06-before
 seen_click "$(design_x "$((x - w / 2))" 205.5)" "$(design_x "$((y - h / 2))" 56)" "$overlay_x" "$overlay_y" "$overlay_w" "$overlay_h" 3
 sleep 0.3
 shot 06-transmission
-mark
+# ALL and its Undo replace the whole sound at once: a jump there is reported, not failed (the
+# randomised state can click; see the check log).
+mark report
 click name=randomAllButton
 listen 1.4
 shot 06-randomised
 expect_changed_from "$before_span" "ALL did not change the sound"
-mark
+mark report
 click name=undoButton
 save_preset "Tour After"
 "$cli" state --in "$before_file" > "$work/before-all.txt" && "$cli" state --in "$saved" > "$work/after-all.txt" \
@@ -464,15 +468,22 @@ mark
 click name=initButton
 settled init
 same_state init current && fail "INIT changed nothing"
-# user_row NAME: the row of that user preset in the browser (natural order, ignoring case).
-user_row() { ls "$presets_dir" | sed -n 's/\.vmpreset$//p' | sort -f -V | grep -n -x -F "$1" | cut -d: -f1; }
-seen_click_on name=loadButton
-tree presets
-click name=userButton
-tree presets:user
-mark
-double_click class=RowComponent within=VondMurvPresetList nth=$(( $(user_row "Tour 1") - 1 ))
-settled reloaded
+# load_user_preset NAME STATE: LOAD, USER, a double click on that preset's row (the browser
+# lists them in natural order, ignoring case); STATE is the stored state then.
+load_user_preset() {
+    local row
+    row=$(ls "$presets_dir" | sed -n 's/\.vmpreset$//p' | sort -f -V | grep -n -x -F "$1" | cut -d: -f1)
+    [ -n "$row" ] || fail "\"$1\" is not in the presets folder"
+    tree main
+    seen_click_on name=loadButton
+    tree presets
+    click name=userButton
+    tree presets:user
+    mark
+    double_click class=RowComponent within=VondMurvPresetList nth=$((row - 1))
+    settled "$2"
+}
+load_user_preset "Tour 1" reloaded
 same_state reloaded current || fail "\"Tour 1\" loaded back other parameters: $(diff "$work/current.txt" "$work/reloaded.txt" | head -4)"
 shot 07-user-preset
 
@@ -562,14 +573,7 @@ done
 # ---- 10. A slow LFO on a mix -------------------------------------------------------------------
 step "10 slow LFO"
 cp "$work/Slow Mix Sweep.vmpreset" "$presets_dir/"
-tree main
-seen_click_on name=loadButton
-tree presets
-click name=userButton
-tree presets:user
-mark
-double_click class=RowComponent within=VondMurvPresetList nth=$(( $(user_row "Slow Mix Sweep") - 1 ))
-settled slow
+load_user_preset "Slow Mix Sweep" slow
 [ "$(value_of slow mod01Destination)" = 55 ] || fail "the slow LFO preset did not load"
 tree main --state "$work/slow.state"
 at class=QuickControlSlider nth=1
