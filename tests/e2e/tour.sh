@@ -78,24 +78,38 @@ stop_recording() {
     "$probe" check "$recording" "${marks[@]}" > "$work/check$runs.log" 2>&1 \
         || fail "the output of run $runs: $(grep -v '^mark.*[0-9]$' "$work/check$runs.log")"
     grep "(reported)" "$work/check$runs.log" | sed "s/^/tour: reported, /"
-    local xruns seconds
-    xruns=$(xruns_by_app)
+    local xruns machine seconds allowed
+    read -r xruns machine <<< "$(xruns_by_app)"
     seconds=$(( $(stat -c %s "$recording") / 8 / 48000 ))
-    [ "$xruns" -le $((seconds / 30)) ] || fail "the application alone lost $xruns cycles in the $seconds s of run $runs"
+    allowed=$((seconds / 30 > machine ? seconds / 30 : machine))
+    echo "tour: run $runs lost $xruns cycles to the application alone and $machine to the machine in $seconds s"
+    [ "$xruns" -le "$allowed" ] || fail "the application alone lost $xruns cycles in the $seconds s of run $runs (the machine $machine)"
+    if [ "$random_to" -gt 0 ]; then
+        echo "tour: reported, the application alone lost $(xruns_by_app "$random_from" "$random_to" | cut -d ' ' -f 1) cycles in ALL's random sound"
+        random_from=0; random_to=0
+    fi
 }
 
 # xruns_by_app: the cycles the server lost in this run while the application alone was still
 # working on its block ("Running"). One where it had not even been woken ("Triggered"), where
 # the probe was late too or where the server's own timer woke late was the machine's. On a
 # machine shared with other work a busy moment can still stall the application now and then:
-# stop_recording allows one such cycle in 30 seconds, while an application too slow for its
-# cycle loses hundreds.
+# stop_recording allows one such cycle in 30 seconds, or as many as the machine lost on its own
+# (the second number), while an application too slow for its cycle loses one a cycle.
+# Lines FROM to TO of the log (xruns_by_app LINE-FROM LINE-TO) count alone; without them, the
+# lines of the run outside the random sound ALL made (random_from to random_to), whose load is
+# whatever the dice chose: its lost cycles are reported, not failed.
+random_from=0
+random_to=0
 xruns_by_app() {
-    tail -n "+$jack_log_from" "$work/jackd.log" | awk '
-        /Process error/ { if (app && !other) n++; app = other = 0; next }
+    local skip_from="$random_from" skip_to="$random_to"
+    [ $# -gt 0 ] && skip_from=0 && skip_to=0
+    awk -v first="${1:-$jack_log_from}" -v last="${2:-999999999}" -v skip_from="$skip_from" -v skip_to="$skip_to" '
+        NR < first || NR > last || (NR >= skip_from && NR <= skip_to) { next }
+        /Process error/ { if (app && !other) n++; else m++; app = other = 0; next }
         /client = VondMurv was not finished, state = Running/ { app = 1; next }
         /was not finished|JackTimedDriver::Process XRun/ { other = 1 }
-        END { print n + 0 }'
+        END { print n + 0, m + 0 }' "$work/jackd.log"
 }
 
 # measure_window: the editor's size and where it sits inside the window (a frame around it, the
@@ -277,21 +291,23 @@ step "2 presets"
 seen_click_on name=loadButton
 tree presets
 previous="$dry_span"
+# A preset replaces the whole sound at once: a jump at these step changes is reported in the
+# log, not failed (an audition can click; the other gestures' changes must not).
 for row in 0 1 3; do
-    mark
+    mark report
     seen_click_on class=RowComponent within=VondMurvPresetList nth=$row
     listen 1.6
     expect_changed_from "$previous" "factory preset row $row did not change the sound"
     previous="$span"
 done
 shot 02-browser
-mark
+mark report
 click name=cancelButton
 listen 1.6
 expect_dry "CANCEL did not bring the default sound back"
 seen_click_on name=loadButton
 tree presets
-mark
+mark report
 double_click class=RowComponent within=VondMurvPresetList nth=3
 listen 1.6
 expect_wet "the double-clicked preset did not stay"
@@ -310,7 +326,8 @@ old_type=$(value_of kept "slot$(printf %02d "$first_slot")Type")
 at class=DeepEditor
 deep_x=$((x - w / 2)); deep_y=$((y - h / 2)); deep_w=$w
 shot 03-before-type
-click_xy "$card_x" "$card_title_y" 3
+# The menu opens below the title, over the card.
+seen_click "$card_x" "$card_title_y" $((card_x - 60)) $((card_title_y + 15)) 120 60 3
 for i in $(seq 30); do xdotool search --onlyvisible --name '^menu$' > /dev/null 2>&1 && break; sleep 0.1; done
 xdotool search --onlyvisible --name '^menu$' > /dev/null 2>&1 || fail "the type menu did not open"
 mark
@@ -363,7 +380,7 @@ tree modulation:2 --state "$work/unmoved.state"
 click class=TabBarButton text="LFO 2"
 # The timing list opens on Sync: Free, above it, lets the LFO run while the transport stands.
 at class=ComboBox within=LfoPanel nth=1
-click_xy "$x" "$y"
+seen_click "$x" "$y" $((x - w / 2)) $((y + h / 2 + 2)) "$w" 40
 for i in $(seq 30); do xdotool search --onlyvisible --name '^menu$' > /dev/null 2>&1 && break; sleep 0.1; done
 xdotool key --delay 80 Up Return
 settled free
@@ -439,9 +456,9 @@ shot 06-before
 seen_click "$(design_x "$((x - w / 2))" 205.5)" "$(design_x "$((y - h / 2))" 56)" "$overlay_x" "$overlay_y" "$overlay_w" "$overlay_h" 3
 sleep 0.3
 shot 06-transmission
-# ALL and its Undo replace the whole sound at once: a jump there is reported, not failed (the
-# randomised state can click; see the check log).
+# ALL and its Undo replace the whole sound at once too: a jump there is reported, not failed.
 mark report
+random_from=$(( $(wc -l < "$work/jackd.log") + 1 ))
 click name=randomAllButton
 listen 1.4
 shot 06-randomised
@@ -449,6 +466,7 @@ expect_changed_from "$before_span" "ALL did not change the sound"
 mark report
 click name=undoButton
 save_preset "Tour After"
+random_to=$(wc -l < "$work/jackd.log")
 "$cli" state --in "$before_file" > "$work/before-all.txt" && "$cli" state --in "$saved" > "$work/after-all.txt" \
     || fail "vondmurv-cli could not read the saved presets"
 cmp -s "$work/before-all.txt" "$work/after-all.txt" \
@@ -464,7 +482,7 @@ tour_file="$saved"
 [ "$(dirname "$tour_file")" = "$presets_dir" ] || fail "\"Tour 1\" went to $(dirname "$tour_file"), not the presets folder"
 "$cli" state --in "$tour_file" > "$work/tour1.txt" || fail "\"Tour 1\" does not read back"
 cmp -s "$work/tour1.txt" "$work/current.txt" || fail "\"Tour 1\" holds other parameters than the sound"
-mark
+mark report
 click name=initButton
 settled init
 same_state init current && fail "INIT changed nothing"
@@ -479,7 +497,7 @@ load_user_preset() {
     tree presets
     click name=userButton
     tree presets:user
-    mark
+    mark report
     double_click class=RowComponent within=VondMurvPresetList nth=$((row - 1))
     settled "$2"
 }
