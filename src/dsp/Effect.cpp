@@ -1,7 +1,7 @@
 #include "dsp/Effect.h"
 
-#include "parameters/SlotIds.h"
 #include "modulation/ModulationEngine.h"
+#include "parameters/SlotIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,25 @@
 
 namespace VondSlotDSP
 {
+namespace
+{
+const Effect::ParameterHandle unboundHandle {};
+
+int destinationOf (int slot, VondEffects::TargetKey key) noexcept
+{
+    const int d = VondEffects::slotDestination (slot, key);
+    return d >= 1 && d <= VondEffects::murvDestinationId ? d : 0;
+}
+
+const Effect::ParameterHandle* rowHandle (const std::vector<Effect::ParameterHandle>& handles, const char* id) noexcept
+{
+    for (const auto& handle : handles)
+        if (std::strcmp (handle.spec->id, id) == 0)
+            return &handle;
+    return nullptr;
+}
+} // namespace
+
 double guardedBpm (double bpm) noexcept
 {
     if (! std::isfinite (bpm) || bpm <= 0.0)
@@ -16,125 +35,67 @@ double guardedBpm (double bpm) noexcept
     return std::clamp (bpm, 20.0, 400.0);
 }
 
-std::uint64_t Effect::fnv1a (const char* text) noexcept
+Effect::Parameter::Parameter (Effect& owner, const char* id) : rowId (id), bound (&unboundHandle)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (auto* p = reinterpret_cast<const unsigned char*> (text); *p != 0; ++p)
-        hash = (hash ^ *p) * 0x100000001b3ull;
-    return hash;
+    owner.declared.push_back (this);
 }
 
-void Effect::bindParameters (juce::AudioProcessorValueTreeState& state, int slot)
+void Effect::bindParameters (juce::AudioProcessorValueTreeState& state, int newSlot)
 {
-    for (auto& entry : lookupCache)
-        entry = {};
-
     const auto& specs = VondEffects::specsFor (type());
-    handles.clear();
-    handles.reserve (specs.size());
-
-    for (const auto& spec : specs)
+    handles.resize (specs.size());
+    for (size_t i = 0; i < specs.size(); ++i)
     {
-        const auto& fullId = VondEffects::slotParameterIdRef (slot, type(), spec.id);
-        handles.push_back ({ spec.id, state.getRawParameterValue (fullId), state.getParameter (fullId), fnv1a (spec.id) });
+        const auto& spec = specs[i];
+        const auto& fullId = VondEffects::slotParameterIdRef (newSlot, type(), spec.id);
+        handles[i] = { &spec, state.getRawParameterValue (fullId), state.getParameter (fullId), destinationOf (newSlot, spec.targetKey) };
     }
+    bindingSlot = newSlot;
 
-    std::sort (handles.begin(), handles.end(), [] (const ParameterHandle& a, const ParameterHandle& b) { return a.hash < b.hash; });
-}
-
-const Effect::ParameterHandle* Effect::search (const char* id) const noexcept
-{
-    const auto h = fnv1a (id);
-    auto it = std::lower_bound (handles.begin(), handles.end(), h,
-                                [] (const ParameterHandle& handle, std::uint64_t value) { return handle.hash < value; });
-    for (; it != handles.end() && it->hash == h; ++it)
-        if (std::strcmp (it->id, id) == 0)
-            return &*it;
-    return nullptr;
-}
-
-const Effect::ParameterHandle* Effect::findParameter (const char* id) const
-{
-    const auto address = static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (id));
-    auto index = static_cast<int> ((address * 0x9e3779b97f4a7c15ull) >> 57);
-
-    for (int probe = 0; probe < lookupCacheSize; ++probe, index = (index + 1) & (lookupCacheSize - 1))
+    for (auto* parameter : declared)
     {
-        auto& entry = lookupCache[index];
-        if (entry.key == id)
-            return entry.handle;
-
-        if (entry.key == nullptr)
-        {
-            entry.handle = search (id);
-            entry.key = id;
-            return entry.handle;
-        }
+        const auto* handle = rowHandle (handles, parameter->rowId);
+        parameter->bound = handle != nullptr ? handle : &unboundHandle;
     }
-
-    return search (id); // a full cache costs a search but never fails
 }
 
-namespace
+std::vector<const char*> Effect::unknownParameterIds() const
 {
-struct Resolved
-{
-    float value = 0.0f;
-    juce::RangedAudioParameter* parameter = nullptr;
-    bool found = false;
-};
-
-Resolved resolveFromTree (const Context& context, VondEffects::Type type, const char* id)
-{
-    if (context.state == nullptr)
-        return {};
-    const auto& fullId = VondEffects::slotParameterIdRef (context.slot, type, id);
-    if (fullId.isEmpty())
-        return {};
-    auto* parameter = context.state->getParameter (fullId);
-    auto* value = context.state->getRawParameterValue (fullId);
-    if (parameter == nullptr || value == nullptr)
-        return {};
-    return { value->load (std::memory_order_relaxed), parameter, true };
+    const auto& specs = VondEffects::specsFor (type());
+    std::vector<const char*> unknown;
+    for (const auto* parameter : declared)
+        if (std::none_of (specs.begin(), specs.end(), [parameter] (const auto& spec) { return std::strcmp (spec.id, parameter->rowId) == 0; }))
+            unknown.push_back (parameter->rowId);
+    return unknown;
 }
 
-int destinationOf (int slot, VondEffects::TargetKey key) noexcept
+float raw (const Effect::Parameter& parameter) noexcept
 {
-    return VondEffects::slotDestination (slot, key);
-}
-} // namespace
-
-float raw (const Context& context, VondEffects::Type type, const char* id)
-{
-    if (context.effect != nullptr)
-        if (const auto* handle = context.effect->findParameter (id))
-            return handle->value != nullptr ? handle->value->load (std::memory_order_relaxed) : 0.0f;
-
-    return resolveFromTree (context, type, id).value;
+    const auto* value = parameter.handle().value;
+    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
 }
 
-float mod (const Context& context, VondEffects::Type type, const char* id, VondEffects::TargetKey key)
+float destinationOffset (const VondModulation::Engine* engine, int destination) noexcept
 {
-    Resolved r;
-    const Effect::ParameterHandle* handle = context.effect != nullptr ? context.effect->findParameter (id) : nullptr;
-
-    if (handle != nullptr && handle->value != nullptr && handle->parameter != nullptr)
-        r = { handle->value->load (std::memory_order_relaxed), handle->parameter, true };
-    else
-        r = resolveFromTree (context, type, id);
-
-    if (! r.found)
+    if (engine == nullptr || destination < 1 || destination > VondEffects::murvDestinationId)
         return 0.0f;
+    return engine->offsets[destination];
+}
 
-    const int d = destinationOf (context.slot, key);
-    if (d < 1 || d > VondEffects::murvDestinationId || context.engine == nullptr)
-        return r.value;
+float offsetValue (const Effect::ParameterHandle& handle, float value, float offset) noexcept
+{
+    if (offset == 0.0f || handle.parameter == nullptr)
+        return value;
+    const float n = juce::jlimit (0.0f, 1.0f, handle.parameter->convertTo0to1 (value) + offset);
+    return handle.parameter->convertFrom0to1 (n);
+}
 
-    const float offset = context.engine->offsets[d];
-    if (offset == 0.0f)
-        return r.value;
-
-    const float n = juce::jlimit (0.0f, 1.0f, r.parameter->convertTo0to1 (r.value) + offset);
-    return r.parameter->convertFrom0to1 (n);
+float mod (const Context& context, const Effect::Parameter& parameter) noexcept
+{
+    const auto& handle = parameter.handle();
+    if (handle.value == nullptr || handle.parameter == nullptr)
+        return 0.0f;
+    const float value = handle.value->load (std::memory_order_relaxed);
+    return offsetValue (handle, value, destinationOffset (context.engine, handle.destination));
 }
 } // namespace VondSlotDSP

@@ -4,29 +4,28 @@
 // binding of an effect to the parameters of its slot.
 //
 // Threads: create, bindParameters, prepare and reset (before publication) run on the message
-// thread; process, findParameter, raw and mod run on the audio thread only. The visual
-// accessors are polled from the message thread while process may run, so effects keep the
-// values behind them in relaxed atomics.
+// thread; process, raw and mod run on the audio thread only. The visual accessors are polled
+// from the message thread while process may run, so effects keep the values behind them in
+// relaxed atomics.
 
 #include "parameters/EffectCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace VondModulation { struct Engine; }
 
 namespace VondSlotDSP
 {
-class Effect;
-
 struct Context
 {
-    juce::AudioProcessorValueTreeState* state = nullptr;
     const VondModulation::Engine* engine = nullptr;
     int slot = 0;
     double bpm = 120.0;          // the host's tempo, unvalidated: read it through guardedBpm
@@ -36,7 +35,6 @@ struct Context
     bool playing = false;
     bool restarted = false;
     std::optional<double> ppq;
-    Effect* effect = nullptr;    // the effect this process call runs
 };
 
 // The tempo every tempo-synchronised effect uses: 120 BPM when the host's value is not a finite
@@ -46,21 +44,42 @@ double guardedBpm (double bpm) noexcept;
 class Effect
 {
 public:
+    // One catalogue row of the effect's type, resolved when the effect is bound to a slot: the
+    // slot parameter's value and parameter, and the modulation destination of the row's key.
     struct ParameterHandle
     {
-        const char* id = nullptr;                  // the catalogue's own id text
+        const VondEffects::ParameterSpec* spec = nullptr;
         std::atomic<float>* value = nullptr;       // the slot parameter's value in its own units
         juce::RangedAudioParameter* parameter = nullptr;
-        std::uint64_t hash = 0;                    // FNV-1a of id
+        int destination = 0;                       // 1..794 from the row's key; 0 = none
     };
 
-    struct CacheEntry
+    // A row the effect reads, declared as a member with the row's id: `Parameter mixParameter
+    // { *this, "mix" };`. Every bindParameters points it at the row's handle; until then, and for
+    // an id its type lacks, it reads 0.
+    class Parameter
     {
-        const char* key = nullptr;                 // address of the id text looked up; null = empty
-        const ParameterHandle* handle = nullptr;   // null remembers a miss
+    public:
+        Parameter (Effect& owner, const char* id);
+        Parameter (const Parameter&) = delete;
+        Parameter& operator= (const Parameter&) = delete;
+
+        const char* id() const noexcept { return rowId; }
+        const ParameterHandle& handle() const noexcept { return *bound; }
+
+    private:
+        friend class Effect;
+        const char* rowId;
+        const ParameterHandle* bound;
     };
 
-    static constexpr int lookupCacheSize = 128;
+    // One Parameter per id of a table, e.g. the steps of a pattern:
+    // `std::array<Parameter, 16> stepParameters = parameterRun (*this, stepIds);`
+    template <std::size_t N>
+    static std::array<Parameter, N> parameterRun (Effect& owner, const char* const (&ids)[N])
+    {
+        return parameterRun (owner, ids, std::make_index_sequence<N> {});
+    }
 
     virtual ~Effect() = default;
 
@@ -73,31 +92,45 @@ public:
     virtual float visualPatternValue (int) const { return -1.0f; }
     virtual float visualPhase() const { return 0.0f; }
 
-    // Message thread, before publication or while audio is stopped.
+    // Message thread, before publication or while audio is stopped: resolves every row of the
+    // type for the slot, then every declared Parameter.
     void bindParameters (juce::AudioProcessorValueTreeState& state, int slot);
 
-    // Audio thread. Keyed by the address of the id text: pass the same literal every block.
-    const ParameterHandle* findParameter (const char* id) const;
-
+    // Every row of the type in table order, as last bound; empty before the first binding.
     const std::vector<ParameterHandle>& boundHandles() const noexcept { return handles; }
 
-    static std::uint64_t fnv1a (const char* text) noexcept;
+    // The slot of the last binding; -1 before it.
+    int boundSlot() const noexcept { return bindingSlot; }
+
+    // The ids of declared Parameters that no row of the type has (a mistyped id reads 0).
+    std::vector<const char*> unknownParameterIds() const;
 
 private:
-    const ParameterHandle* search (const char* id) const noexcept;
+    template <std::size_t N, std::size_t... I>
+    static std::array<Parameter, N> parameterRun (Effect& owner, const char* const (&ids)[N], std::index_sequence<I...>)
+    {
+        return { { Parameter (owner, ids[I])... } };
+    }
 
     std::vector<ParameterHandle> handles;
-    mutable CacheEntry lookupCache[lookupCacheSize] {};
+    std::vector<Parameter*> declared;
+    int bindingSlot = -1;
 };
 
-// The stored value of the slot parameter `id` of `type`, in its own units (a choice or bool
-// gives its index or 0/1); 0 when the parameter does not exist.
-float raw (const Context& context, VondEffects::Type type, const char* id);
+// The stored value of the row, in its own units (a choice or bool gives its index or 0/1); 0
+// when the parameter does not exist.
+float raw (const Effect::Parameter& parameter) noexcept;
 
-// The value after modulation: the engine's offset at the parameter's destination is added in
+// The value after modulation: the engine's offset at the row's destination is added in
 // normalised space, clamped to 0..1 and converted back. An offset of exactly 0 returns the
-// stored value untouched.
-float mod (const Context& context, VondEffects::Type type, const char* id, VondEffects::TargetKey key);
+// stored value untouched; a missing parameter reads 0.
+float mod (const Context& context, const Effect::Parameter& parameter) noexcept;
+
+// The row's value moved by `offset` in normalised space, as mod moves it.
+float offsetValue (const Effect::ParameterHandle& handle, float value, float offset) noexcept;
+
+// The engine's offset at a destination; 0 for no engine and for an index outside 1..794.
+float destinationOffset (const VondModulation::Engine* engine, int destination) noexcept;
 
 // The factory: one new, unbound, unprepared effect of the type (0..23).
 std::shared_ptr<Effect> create (VondEffects::Type type);

@@ -322,7 +322,6 @@ void EffectChain::processSlot (int slotIndex, juce::AudioBuffer<float>& buffer, 
     }
 
     VondSlotDSP::Context context;
-    context.state = &tree;
     context.engine = &engine;
     context.slot = slotIndex;
     context.bpm = VondSlotDSP::guardedBpm (bpm);
@@ -343,10 +342,8 @@ void EffectChain::processSlot (int slotIndex, juce::AudioBuffer<float>& buffer, 
             s.scratchBuffer.clear (c, 0, N);
 
         juce::AudioBuffer<float> outgoing (s.scratchBuffer.getArrayOfWritePointers(), 2, N);
-        context.effect = previous;
         previous->process (outgoing, context);
 
-        context.effect = current;
         current->process (buffer, context);
 
         const float length = static_cast<float> (switchLength);
@@ -365,7 +362,6 @@ void EffectChain::processSlot (int slotIndex, juce::AudioBuffer<float>& buffer, 
     else
     {
         s.crossfadeRemaining = 0;
-        context.effect = current;
         current->process (buffer, context);
     }
 

@@ -38,7 +38,6 @@ public:
         ++processes;
         lastChannels = buffer.getNumChannels();
         lastBpm = context.bpm;
-        lastContextEffect = context.effect;
         secondChannelPeak = buffer.getNumChannels() > 1 ? buffer.getMagnitude (1, 0, buffer.getNumSamples()) : -1.0f;
 
         for (int c = 0; c < std::min (buffer.getNumChannels(), 2); ++c)
@@ -78,7 +77,6 @@ public:
     int prepares = 0, resets = 0, processes = 0, lastChannels = 0;
     double lastBpm = 0.0;
     float secondChannelPeak = -1.0f;
-    const VondSlotDSP::Effect* lastContextEffect = nullptr;
 };
 
 // Types stand for test effects: 0 gain 2, 1 gain 0.5, 2 a 10-sample delay, 3 the constant 1,
@@ -357,8 +355,6 @@ TEST_F (ChainFixture, MonoBlockGivesTheOutgoingEffectACleanSecondChannel)
     EXPECT_EQ (outgoing.lastChannels, 2);
     EXPECT_EQ (outgoing.secondChannelPeak, 0.0f) << "stale audio in the second scratch channel";
     EXPECT_EQ (effect (0).lastChannels, 1);
-    EXPECT_EQ (outgoing.lastContextEffect, &outgoing);
-    EXPECT_EQ (effect (0).lastContextEffect, &effect (0));
 }
 
 TEST_F (ChainFixture, NonFiniteAudioIsSilencedForTheBlockAndDoesNotLatch)

@@ -1,7 +1,10 @@
-// Parameter binding and lookup of the effect interface: the address-keyed cache, raw and mod
-// readings, destination indices, and the factory.
+// Parameter binding of the effect interface: every catalogue row resolved once per binding,
+// declared parameters pointed at their rows, raw and mod readings, destination indices from the
+// rows' keys, and the factory.
 
 #include "dsp/Effect.h"
+#include "modulation/ModulationEngine.h"
+#include "parameters/Destinations.h"
 #include "parameters/ParameterLayout.h"
 #include "parameters/SlotIds.h"
 #include "support/DspHelpers.h"
@@ -9,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -19,84 +22,95 @@ using VondEffects::Type;
 
 constexpr auto aperture = Type::apertureFilter;
 
+// An effect of any type that declares the parameters it is given and processes nothing.
+class Probe final : public VondSlotDSP::Effect
+{
+public:
+    Probe (Type t, std::initializer_list<const char*> ids) : probeType (t)
+    {
+        for (const auto* id : ids)
+            parameters.push_back (std::make_unique<Parameter> (*this, id));
+    }
+
+    Type type() const override { return probeType; }
+    void prepare (double, int) override {}
+    void reset() override {}
+    void process (juce::AudioBuffer<float>&, const VondSlotDSP::Context&) override {}
+
+    const Parameter& operator[] (size_t index) const { return *parameters[index]; }
+
+private:
+    Type probeType;
+    std::vector<std::unique_ptr<Parameter>> parameters;
+};
+
 std::atomic<float>& rawValue (VondTest::EffectHarness& h, const char* id)
 {
     return *h.processor.tree.getRawParameterValue (VondEffects::slotParameterIdRef (h.slot, h.type, id));
 }
 } // namespace
 
-TEST (EffectInterface, FnvHashAndBindingOrder)
+TEST (EffectInterface, BindingResolvesEveryRowAndEveryDeclaredId)
 {
-    EXPECT_EQ (VondSlotDSP::Effect::fnv1a (""), 0xcbf29ce484222325ull);
-    EXPECT_EQ (VondSlotDSP::Effect::fnv1a ("a"), 0xaf63dc4c8601ec8cull);
-
-    VondTest::EffectHarness h (aperture);
-    const auto& handles = h.effect->boundHandles();
-    ASSERT_EQ (handles.size(), VondEffects::specsFor (aperture).size());
-    for (size_t i = 1; i < handles.size(); ++i)
-        EXPECT_LE (handles[i - 1].hash, handles[i].hash);
-    for (const auto& handle : handles)
+    // The real effects of every type, bound to slot 6: each row's value, parameter and the
+    // destination of its own key; every id an effect reads names a row of its type.
+    VondTest::LayoutProcessor processor;
+    for (int t = 0; t < VondEffects::numTypes; ++t)
     {
-        EXPECT_NE (handle.value, nullptr) << handle.id;
-        EXPECT_EQ (handle.hash, VondSlotDSP::Effect::fnv1a (handle.id));
+        const auto type = static_cast<Type> (t);
+        auto effect = VondSlotDSP::create (type);
+        effect->bindParameters (processor.tree, 6);
+        EXPECT_EQ (effect->boundSlot(), 6);
+
+        const auto& specs = VondEffects::specsFor (type);
+        const auto& handles = effect->boundHandles();
+        ASSERT_EQ (handles.size(), specs.size()) << VondEffects::typeName (type);
+        for (size_t i = 0; i < specs.size(); ++i)
+        {
+            const auto& fullId = VondEffects::slotParameterIdRef (6, type, specs[i].id);
+            EXPECT_EQ (handles[i].spec, &specs[i]);
+            EXPECT_EQ (handles[i].value, processor.tree.getRawParameterValue (fullId)) << fullId;
+            EXPECT_EQ (handles[i].parameter, processor.tree.getParameter (fullId)) << fullId;
+            EXPECT_NE (handles[i].value, nullptr) << fullId;
+            EXPECT_EQ (handles[i].destination, VondEffects::slotDestination (6, specs[i].targetKey)) << fullId;
+        }
+
+        for (const auto* id : effect->unknownParameterIds())
+            ADD_FAILURE() << VondEffects::typeName (type) << " reads \"" << id << "\", which is no row of its type";
     }
 }
 
-TEST (EffectInterface, FindParameterIsKeyedByAddress)
+TEST (EffectInterface, DeclaredParametersFollowEachBinding)
 {
-    VondTest::EffectHarness h (aperture, 48000.0, 256, 4);
-    const auto* cutoff = h.effect->findParameter ("cutoff");
-    ASSERT_NE (cutoff, nullptr);
-    EXPECT_STREQ (cutoff->id, "cutoff");
-    EXPECT_EQ (cutoff->value, &rawValue (h, "cutoff"));
+    VondTest::EffectHarness h (aperture, 48000.0, 256, 7);
+    Probe probe (aperture, { "cutoff", "nothing" });
+    EXPECT_EQ (VondSlotDSP::raw (probe[0]), 0.0f) << "unbound";
 
-    // Missing ids give null, again from the cache.
-    EXPECT_EQ (h.effect->findParameter ("tune"), nullptr);
-    EXPECT_EQ (h.effect->findParameter ("tune"), nullptr);
+    h.set ("cutoff", 1234.0f);
+    VondTest::setParameter (h.processor, VondEffects::slotParameterIdRef (2, aperture, "cutoff"), 567.0f);
+    probe.bindParameters (h.processor.tree, 7);
+    EXPECT_FLOAT_EQ (VondSlotDSP::raw (probe[0]), 1234.0f);
+    probe.bindParameters (h.processor.tree, 2);
+    EXPECT_FLOAT_EQ (VondSlotDSP::raw (probe[0]), 567.0f);
+    EXPECT_EQ (&probe[0].handle(), &probe.boundHandles()[1]);
 
-    // Two addresses with the same text give the same handle.
-    char first[] = "resonance";
-    char second[] = "resonance";
-    EXPECT_EQ (h.effect->findParameter (first), h.effect->findParameter (second));
-    EXPECT_NE (h.effect->findParameter (first), nullptr);
-
-    // Far more addresses than cache entries still resolve, uncached.
-    std::vector<std::string> copies (300, std::string ("drive"));
-    for (const auto& copy : copies)
-        ASSERT_EQ (h.effect->findParameter (copy.c_str()), h.effect->findParameter ("drive"));
-}
-
-TEST (EffectInterface, BindingForgetsCachedLookupsAndMisses)
-{
-    VondTest::EffectHarness h (aperture);
-    char text[16] = "nothing";
-    EXPECT_EQ (h.effect->findParameter (text), nullptr);
-    std::strcpy (text, "cutoff");
-    EXPECT_EQ (h.effect->findParameter (text), nullptr) << "the miss is remembered for the address";
-
-    h.effect->bindParameters (h.processor.tree, 7);
-    const auto* handle = h.effect->findParameter (text);
-    ASSERT_NE (handle, nullptr);
-    EXPECT_EQ (handle->value, h.processor.tree.getRawParameterValue (VondEffects::slotParameterIdRef (7, aperture, "cutoff")));
+    // An id the type lacks stays unbound, reads 0 both ways and is reported.
+    EXPECT_EQ (VondSlotDSP::raw (probe[1]), 0.0f);
+    EXPECT_EQ (VondSlotDSP::mod (h.context, probe[1]), 0.0f);
+    ASSERT_EQ (probe.unknownParameterIds().size(), 1u);
+    EXPECT_STREQ (probe.unknownParameterIds().front(), "nothing");
 }
 
 TEST (EffectInterface, RawReadsTheStoredValue)
 {
     VondTest::EffectHarness h (aperture, 48000.0, 256, 2);
+    Probe probe (aperture, { "cutoff", "type", "slope" });
+    probe.bindParameters (h.processor.tree, 2);
     h.set ({ { "cutoff", 1234.0f }, { "type", 2.0f }, { "slope", 1.0f } });
-    EXPECT_FLOAT_EQ (VondSlotDSP::raw (h.context, aperture, "cutoff"), 1234.0f);
-    EXPECT_FLOAT_EQ (VondSlotDSP::raw (h.context, aperture, "type"), 2.0f);
-    EXPECT_FLOAT_EQ (VondSlotDSP::raw (h.context, aperture, "slope"), 1.0f);
-
-    auto withoutEffect = h.context;
-    withoutEffect.effect = nullptr;   // read through the tree by full id
-    EXPECT_FLOAT_EQ (VondSlotDSP::raw (withoutEffect, aperture, "cutoff"), 1234.0f);
-    EXPECT_FLOAT_EQ (VondSlotDSP::mod (withoutEffect, aperture, "cutoff", TargetKey::Cutoff), 1234.0f);
-
-    // Ids the type lacks read as 0 both ways.
-    EXPECT_EQ (VondSlotDSP::raw (h.context, aperture, "tune"), 0.0f);
-    EXPECT_EQ (VondSlotDSP::mod (h.context, aperture, "tune", TargetKey::Tune), 0.0f);
-    EXPECT_EQ (VondSlotDSP::raw (withoutEffect, aperture, "tune"), 0.0f);
+    h.engine.offsets[VondEffects::slotDestination (2, TargetKey::Cutoff)] = 0.5f;
+    EXPECT_FLOAT_EQ (VondSlotDSP::raw (probe[0]), 1234.0f) << "raw ignores modulation";
+    EXPECT_FLOAT_EQ (VondSlotDSP::raw (probe[1]), 2.0f);
+    EXPECT_FLOAT_EQ (VondSlotDSP::raw (probe[2]), 1.0f);
 }
 
 TEST (EffectInterface, ParametersMissingFromTheTreeReadAsZero)
@@ -125,29 +139,28 @@ TEST (EffectInterface, ParametersMissingFromTheTreeReadAsZero)
     } plain;
     juce::AudioProcessorValueTreeState tree (plain, nullptr, "T", std::move (layout));
 
-    auto effect = VondSlotDSP::create (aperture);
-    effect->bindParameters (tree, 0);
+    Probe probe (aperture, { "cutoff" });
+    probe.bindParameters (tree, 0);
     VondModulation::Engine engine;
     VondSlotDSP::Context context;
-    context.state = &tree;
     context.engine = &engine;
-    context.effect = effect.get();
-    ASSERT_NE (effect->findParameter ("cutoff"), nullptr);
-    EXPECT_EQ (effect->findParameter ("cutoff")->value, nullptr);
-    EXPECT_EQ (VondSlotDSP::raw (context, aperture, "cutoff"), 0.0f);
+    EXPECT_EQ (probe[0].handle().value, nullptr);
+    EXPECT_EQ (VondSlotDSP::raw (probe[0]), 0.0f);
     engine.offsets[VondEffects::slotDestination (0, TargetKey::Cutoff)] = 0.3f;
-    EXPECT_EQ (VondSlotDSP::mod (context, aperture, "cutoff", TargetKey::Cutoff), 0.0f);
+    EXPECT_EQ (VondSlotDSP::mod (context, probe[0]), 0.0f);
 }
 
 TEST (EffectInterface, ModAddsTheOffsetInNormalisedSpace)
 {
     VondTest::EffectHarness h (aperture, 48000.0, 256, 3);
+    Probe probe (aperture, { "cutoff", "type" });
+    probe.bindParameters (h.processor.tree, 3);
     auto& cutoff = h.processor.parameter (VondEffects::slotParameterIdRef (3, aperture, "cutoff"));
     const int d = VondEffects::slotDestination (3, TargetKey::Cutoff);
 
     // A zero offset returns the stored value exactly, even off the parameter's step.
     rawValue (h, "cutoff").store (1234.5678f);
-    EXPECT_EQ (VondSlotDSP::mod (h.context, aperture, "cutoff", TargetKey::Cutoff), 1234.5678f);
+    EXPECT_EQ (VondSlotDSP::mod (h.context, probe[0]), 1234.5678f);
 
     struct Row { float offset; float expected; };
     h.set ("cutoff", 1000.0f);
@@ -156,42 +169,44 @@ TEST (EffectInterface, ModAddsTheOffsetInNormalisedSpace)
     for (const auto& row : rows)
     {
         h.engine.offsets[d] = row.offset;
-        EXPECT_FLOAT_EQ (VondSlotDSP::mod (h.context, aperture, "cutoff", TargetKey::Cutoff), row.expected) << "offset " << row.offset;
+        EXPECT_FLOAT_EQ (VondSlotDSP::mod (h.context, probe[0]), row.expected) << "offset " << row.offset;
     }
+
+    // Without an engine the stored value.
+    auto withoutEngine = h.context;
+    withoutEngine.engine = nullptr;
+    EXPECT_FLOAT_EQ (VondSlotDSP::mod (withoutEngine, probe[0]), 1000.0f);
 
     // A modulated choice gives a whole number.
     rawValue (h, "type").store (1.3f);
-    EXPECT_EQ (VondSlotDSP::mod (h.context, aperture, "type", TargetKey::None), 1.3f);
+    EXPECT_EQ (VondSlotDSP::mod (h.context, probe[1]), 1.3f);
     h.engine.offsets[VondEffects::slotDestination (3, TargetKey::None)] = 0.01f;
-    const float moved = VondSlotDSP::mod (h.context, aperture, "type", TargetKey::None);
+    const float moved = VondSlotDSP::mod (h.context, probe[1]);
     EXPECT_EQ (moved, std::round (moved));
 }
 
-TEST (EffectInterface, ModReadsTheDestinationOfSlotAndKey)
+TEST (EffectInterface, ModReadsOnlyTheDestinationOfTheBoundSlotAndTheRowsKey)
 {
-    struct Row { int slot; int key; int destination; };
-    const Row rows[] = { { 0, 0, 54 }, { 2, 0, 184 }, { 3, 65, 707 }, { 9, 73, 793 }, { 4, 66, 714 + 4 }, { 9, 64, 54 + 585 + 64 } };
+    // Keys 0..64 count per slot, 65..73 per key: both branches of the numbering, first and
+    // last slot.
+    struct Row { int slot; Type type; const char* id; float low; float high; int destination; };
+    const Row rows[] = { { 0, aperture, "drive", 0.0f, 24.0f, 54 + 4 },
+                         { 9, aperture, "drive", 0.0f, 24.0f, 54 + 585 + 4 },
+                         { 4, Type::multibandPanner, "lowPan", -1.0f, 1.0f, 54 + 700 + 4 },
+                         { 9, Type::multibandPanner, "msBalance", -1.0f, 1.0f, 793 } };
     for (const auto& row : rows)
     {
-        VondTest::EffectHarness h (aperture, 48000.0, 256, row.slot);
-        h.set ("drive", 0.0f);
-        h.engine.offsets[row.destination] = 1.0f;
-        EXPECT_FLOAT_EQ (VondSlotDSP::mod (h.context, aperture, "drive", static_cast<TargetKey> (row.key)), 24.0f)
-            << "slot " << row.slot << ", key " << row.key;
+        VondTest::EffectHarness h (row.type, 48000.0, 256, row.slot);
+        Probe probe (row.type, { row.id });
+        probe.bindParameters (h.processor.tree, row.slot);
+        h.set (row.id, row.low);
+        for (auto& o : h.engine.offsets)
+            o = 1.0f;
         h.engine.offsets[row.destination] = 0.0f;
-        EXPECT_FLOAT_EQ (VondSlotDSP::mod (h.context, aperture, "drive", static_cast<TargetKey> (row.key)), 0.0f);
+        EXPECT_FLOAT_EQ (VondSlotDSP::mod (h.context, probe[0]), row.low) << "slot " << row.slot << " " << row.id;
+        h.engine.offsets[row.destination] = 1.0f;
+        EXPECT_FLOAT_EQ (VondSlotDSP::mod (h.context, probe[0]), row.high) << "slot " << row.slot << " " << row.id;
     }
-
-    // Keys and slots without a destination leave the value unmodulated.
-    VondTest::EffectHarness h (aperture);
-    for (auto& o : h.engine.offsets)
-        o = 1.0f;
-    h.set ("drive", 6.0f);
-    EXPECT_FLOAT_EQ (VondSlotDSP::mod (h.context, aperture, "drive", static_cast<TargetKey> (74)), 6.0f);
-    EXPECT_FLOAT_EQ (VondSlotDSP::mod (h.context, aperture, "drive", static_cast<TargetKey> (-1)), 6.0f);
-    h.context.slot = 11;
-    h.context.effect = nullptr;
-    EXPECT_FLOAT_EQ (VondSlotDSP::mod (h.context, aperture, "drive", TargetKey::Drive), 0.0f);
 }
 
 TEST (EffectInterface, TempoGuard)

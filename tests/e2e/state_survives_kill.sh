@@ -23,12 +23,21 @@ start_app "$app"
 # "Audio/MIDI Settings...", a separator, "Save current state...", then "Load a saved state..."
 # from 56 to 78 pixels down.
 window=$(xdotool search --sync --onlyvisible --name '^VondMurv$' | head -1)
-xdotool mousemove --window "$window" 38 15 click 1
-for i in $(seq 20); do menu=$(xdotool search --onlyvisible --name '^menu$' | head -1); [ -n "$menu" ] && break; sleep 0.1; done
+# A loaded machine may show the menu before it takes the hover: try the menu up to three times.
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$window" 38 15 click 1
+    menu=""
+    for i in $(seq 30); do menu=$(xdotool search --onlyvisible --name '^menu$' | head -1); [ -n "$menu" ] && break; sleep 0.1; done
+    [ -n "$menu" ] || continue
+    sleep 0.2
+    xdotool mousemove --window "$menu" 100 67
+    sleep 0.3
+    xdotool click 1
+    for i in $(seq 20); do [ -e "$work/dialog-asked" ] && break 2; sleep 0.1; done
+    xdotool key Escape
+    sleep 0.3
+done
 [ -n "$menu" ] || { echo "the Options menu did not open"; exit 1; }
-xdotool mousemove --window "$menu" 100 67
-sleep 0.3
-xdotool click 1
 
 sleep 3
 [ -e "$work/dialog-asked" ] || { echo "\"Load a saved state...\" was not reached in the Options menu"; exit 1; }

@@ -1,5 +1,5 @@
 // The whole processBlock, with all ten slots busy, every matrix row routed and MIDI in the
-// buffer, may neither allocate, free nor lock a mutex once it has run one warm-up block. The
+// buffer, may neither allocate, free nor lock a mutex, from its very first block on. The
 // allocation counter replaces operator new/delete; MutexInterposer.cpp (linked only into this
 // executable) counts pthread_mutex_lock and pthread_mutex_trylock on the audio thread. Three
 // runs give every effect type a turn, with and without mapped controllers moving parameters.
@@ -122,12 +122,6 @@ TEST_P (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + k, (b * 37 + k * 11) % 128), 10 + k * 40);
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom (ch, 0, noise, ch, (b % 16) * block, block);
-
-        if (b == 0)
-        {
-            p.processBlock (buffer, midi);   // warm-up
-            continue;
-        }
 
         VondTest::ScopedAllocationCounter allocationCounter;
         VondTest::ScopedMutexLockCounter lockCounter;

@@ -95,6 +95,17 @@ float peak (const juce::AudioBuffer<float>& buffer)
     return p;
 }
 
+std::string firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return "sizes differ";
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (std::memcmp (a.getReadPointer (c) + i, b.getReadPointer (c) + i, sizeof (float)) != 0)
+                return "channel " + std::to_string (c) + ", sample " + std::to_string (i);
+    return {};
+}
+
 bool allFinite (const juce::AudioBuffer<float>& buffer)
 {
     for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -147,10 +158,8 @@ void setSlotValues (LayoutProcessor& processor, int slot, VondEffects::Type type
 EffectHarness::EffectHarness (VondEffects::Type t, double rate, int block, int s)
     : effect (VondSlotDSP::create (t)), type (t), sampleRate (rate), blockSize (block), slot (s)
 {
-    context.state = &processor.tree;
     context.engine = &engine;
     context.slot = slot;
-    context.effect = effect.get();
     effect->bindParameters (processor.tree, slot);
     effect->prepare (sampleRate, blockSize);
     effect->reset();

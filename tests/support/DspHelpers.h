@@ -31,6 +31,10 @@ double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, double 
 double rms (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int length = -1);
 float peak (const juce::AudioBuffer<float>& buffer);
 bool allFinite (const juce::AudioBuffer<float>& buffer);
+
+// Empty when the two buffers hold the same samples bit for bit; else where they first differ
+// ("channel 1, sample 230") or that their sizes differ.
+std::string firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 bool bitExactSilence (const juce::AudioBuffer<float>& buffer);  // every sample has the bits of +0.0
 bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 

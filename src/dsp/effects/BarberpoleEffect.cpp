@@ -12,9 +12,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto kType = VondEffects::Type::barberpolePhaser;
-using Key = VondEffects::TargetKey;
-
 // One sweep cycle in beats for each division: 1/32, 1/32T, 1/32D, 1/16, ... 1/1, 1/1T, 1/1D.
 constexpr double barberDivisionBeats[] = {
     0.125, 1.0 / 12.0, 0.1875, 0.25, 1.0 / 6.0, 0.375, 0.5, 1.0 / 3.0, 0.75,
@@ -51,19 +48,19 @@ void BarberpoleEffect::process (juce::AudioBuffer<float>& buffer, const Context&
         return;
     }
 
-    const float mix = mod (context, kType, "mix", Key::Mix);
-    const float depth = mod (context, kType, "depth", Key::Depth);
-    const float feedback = mod (context, kType, "feedback", Key::Feedback);
-    const float spread = mod (context, kType, "spread", Key::Spread);
-    const bool sync = raw (context, kType, "timing") >= 0.5f;
-    const float freeRate = mod (context, kType, "rate", Key::Rate);
-    const int sections = std::clamp ((int) std::nearbyint (mod (context, kType, "stages", Key::Stages)), 4, maxSections);
-    const bool up = mod (context, kType, "direction", Key::Direction) >= 0.5f;
+    const float mix = mod (context, mixParameter);
+    const float depth = mod (context, depthParameter);
+    const float feedback = mod (context, feedbackParameter);
+    const float spread = mod (context, spreadParameter);
+    const bool sync = raw (timingParameter) >= 0.5f;
+    const float freeRate = mod (context, rateParameter);
+    const int sections = std::clamp ((int) std::nearbyint (mod (context, stagesParameter)), 4, maxSections);
+    const bool up = mod (context, directionParameter) >= 0.5f;
 
     float target = freeRate;
     if (sync)
     {
-        const int index = std::clamp ((int) std::nearbyint (raw (context, kType, "division")), 0, 17);
+        const int index = std::clamp ((int) std::nearbyint (raw (divisionParameter)), 0, 17);
         target = SmoothedLfoRate::syncedRate (context.bpm, barberDivisionBeats[index]);
     }
     const double magnitude = rate.advance (target, n, sampleRate) / sampleRate;

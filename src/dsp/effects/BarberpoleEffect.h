@@ -32,5 +32,16 @@ private:
     float lastOutput[4] {};
     std::atomic<float> displayPhase { 0.0f };   // written by the audio thread, polled by the interface
     SmoothedLfoRate rate;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter depthParameter { *this, "depth" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter spreadParameter { *this, "spread" };
+    Parameter timingParameter { *this, "timing" };
+    Parameter rateParameter { *this, "rate" };
+    Parameter stagesParameter { *this, "stages" };
+    Parameter directionParameter { *this, "direction" };
+    Parameter divisionParameter { *this, "division" };
 };
 } // namespace VondSlotDSP

@@ -7,9 +7,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto repeaterType = VondEffects::Type::beatRepeater;
-using TK = VondEffects::TargetKey;
-
 // SYNC beat lengths of the choices "1/64" .. "1/2", in beats.
 constexpr double syncBeats[6] = { 0.0625, 0.125, 0.25, 0.5, 1.0, 2.0 };
 // Capture lengths of CAPTURE BEATS -3, -2, -1, 0, in beats.
@@ -66,20 +63,20 @@ void BeatRepeaterEffect::process (juce::AudioBuffer<float>& buffer, const Contex
     if (! context.playing || numSamples <= 0 || numChannels <= 0 || bankLength <= 0)
         return;
 
-    const float mix = std::clamp (mod (context, repeaterType, "mix", TK::Mix), 0.0f, 1.0f);
-    const bool sync = nearest (raw (context, repeaterType, "timing")) != 0;
+    const float mix = std::clamp (mod (context, mixParameter), 0.0f, 1.0f);
+    const bool sync = nearest (raw (timingParameter)) != 0;
 
     double beatSeconds;
     if (sync)
         beatSeconds = 60.0 / guardedBpm (context.bpm)
-                    * syncBeats[std::clamp (nearest (mod (context, repeaterType, "division", TK::Division)), 0, 5)];
+                    * syncBeats[std::clamp (nearest (mod (context, divisionParameter)), 0, 5)];
     else
         // Read unmodulated: the Repeat Length destination does not move the free length.
-        beatSeconds = std::clamp ((double) raw (context, repeaterType, "length") * 0.001, 0.008, 1.0);
+        beatSeconds = std::clamp ((double) raw (lengthParameter) * 0.001, 0.008, 1.0);
 
-    int R = nearest (mod (context, repeaterType, "repeats", TK::Repeats));
+    int R = nearest (mod (context, repeatsParameter));
     R = R < -2 ? -3 : std::min (R, 16);
-    const int B = std::clamp (nearest (mod (context, repeaterType, "beat", TK::Beat)), 1, 16);
+    const int B = std::clamp (nearest (mod (context, beatParameter)), 1, 16);
     const int S = (int) std::clamp (std::llround (beatSeconds * sampleRate), (long long) minimumLoop, (long long) bankLength);
     const double r = R >= 1 ? (double) R : subBeatLengths[R + 3];
 
@@ -96,14 +93,14 @@ void BeatRepeaterEffect::process (juce::AudioBuffer<float>& buffer, const Contex
     }
     else if ((context.noteOn || context.onset) && ! capturing)
     {
-        const float p = std::clamp (mod (context, repeaterType, "probability", TK::Probability), 0.0f, 1.0f);
+        const float p = std::clamp (mod (context, probabilityParameter), 0.0f, 1.0f);
         if (p >= 1.0f || p > randomState.nextUnit())
             beginCapture (r, B, S);
     }
 
-    const float pitch = mod (context, repeaterType, "pitch", TK::Pitch);
-    const float reverseChance = std::clamp (mod (context, repeaterType, "reverse", TK::ReverseChance), 0.0f, 1.0f);
-    const float gate = std::clamp (mod (context, repeaterType, "gate", TK::GateLength), 0.05f, 1.0f);
+    const float pitch = mod (context, pitchParameter);
+    const float reverseChance = std::clamp (mod (context, reverseParameter), 0.0f, 1.0f);
+    const float gate = std::clamp (mod (context, gateParameter), 0.05f, 1.0f);
 
     const double speed = std::pow (2.0, (double) pitch / 12.0);
     const int E = beatSamples;

@@ -46,5 +46,17 @@ private:
     bool playingBack = false, capturing = false, reversed = false, subBeat = false;
     std::vector<float> banks[2][2];  // [bank][channel]
     EffectRandom randomState { fourCharSeed ("BRPT") };
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter timingParameter { *this, "timing" };
+    Parameter divisionParameter { *this, "division" };
+    Parameter lengthParameter { *this, "length" };
+    Parameter repeatsParameter { *this, "repeats" };
+    Parameter beatParameter { *this, "beat" };
+    Parameter probabilityParameter { *this, "probability" };
+    Parameter pitchParameter { *this, "pitch" };
+    Parameter reverseParameter { *this, "reverse" };
+    Parameter gateParameter { *this, "gate" };
 };
 } // namespace VondSlotDSP

@@ -11,9 +11,8 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto kType = VondEffects::Type::hyperprismChorus;
-using Key = VondEffects::TargetKey;
 constexpr int maxVoices = 6;
+constexpr int chunkSize = 128;
 } // namespace
 
 void ChorusEffect::prepare (double newSampleRate, int)
@@ -36,15 +35,15 @@ void ChorusEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
     if (n <= 0 || buffer.getNumChannels() < 1)
         return;
 
-    const float mix = mod (context, kType, "mix", Key::Mix);
-    const float delay = mod (context, kType, "delay", Key::Delay);
-    const float lfoRate = mod (context, kType, "rate", Key::Rate);
-    const float depth = mod (context, kType, "depth", Key::Depth);
-    const float width = mod (context, kType, "width", Key::Width);
-    const float feedback = std::clamp (mod (context, kType, "feedback", Key::Feedback), -0.9f, 0.9f);
-    const float spread = mod (context, kType, "spread", Key::Spread);
-    const float prism = mod (context, kType, "prism", Key::Prism);
-    const int voices = std::clamp ((int) std::nearbyint (mod (context, kType, "voices", Key::Voices)), 2, maxVoices);
+    const float mix = mod (context, mixParameter);
+    const float delay = mod (context, delayParameter);
+    const float lfoRate = mod (context, rateParameter);
+    const float depth = mod (context, depthParameter);
+    const float width = mod (context, widthParameter);
+    const float feedback = std::clamp (mod (context, feedbackParameter), -0.9f, 0.9f);
+    const float spread = mod (context, spreadParameter);
+    const float prism = mod (context, prismParameter);
+    const int voices = std::clamp ((int) std::nearbyint (mod (context, voicesParameter)), 2, maxVoices);
 
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const double msToSamples = 0.001 * sampleRate;
@@ -70,32 +69,33 @@ void ChorusEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
     for (int v = 0; v < voices; ++v)
         lfo[v].start (twoPi * VondPhase::wrap (phaseOffset[v] + lfoPhase), twoPi * increment);
 
+    // A tap's delay: the voice's sweep above the base delay, in samples, inside the line.
+    auto tapDelay = [&] (int v, float s)
+    {
+        const double d = (double) ((0.5f * s + 0.5f) * voiceDepth[v] + delay) * msToSamples;
+        return std::min (std::max (d, 1.0), longest);
+    };
+
+    // The voices' taps of one sample, summed in voice order; `ahead` frames from now.
+    auto addTaps = [&] (int v, double d, int ahead, float& sumL, float& sumR)
+    {
+        if ((v & 1) == 0)
+        {
+            sumL += lines.readLeftAhead (d, ahead);
+            sumR += lines.readRightAhead (d, ahead);
+        }
+        else
+        {
+            sumL += lines.readRightAhead (d, ahead);
+            sumR += lines.readLeftAhead (d * 1.015, ahead);   // odd voices reach 1.5 % further back on the right
+        }
+    };
+
     double phase = lfoPhase;
-    for (int i = 0; i < n; ++i)
+    auto finishSample = [&] (int i, float sumL, float sumR)
     {
         const float dryL = left[i];
         const float dryR = rightIn[i];
-
-        float sumL = 0.0f, sumR = 0.0f;
-        for (int v = 0; v < voices; ++v)
-        {
-            const float s = (float) lfo[v].sin();
-            lfo[v].advance();
-            double d = (double) ((0.5f * s + 0.5f) * voiceDepth[v] + delay) * msToSamples;
-            d = std::min (std::max (d, 1.0), longest);
-
-            if ((v & 1) == 0)
-            {
-                sumL += lines.readLeft (d);
-                sumR += lines.readRight (d);
-            }
-            else
-            {
-                sumL += lines.readRight (d);
-                sumR += lines.readLeft (d * 1.015);   // odd voices reach 1.5 % further back on the right
-            }
-        }
-
         const float wetL = sumL / (float) voices;
         const float wetR = sumR / (float) voices;
         lines.write (wetL * feedback + dryL, wetR * feedback + dryR);
@@ -107,6 +107,49 @@ void ChorusEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
             right[i] = dryR + (mid - side - dryR) * mix;
 
         phase = VondPhase::wrap (phase + increment);
+    };
+
+    // The shortest tap any voice can take (the sweep only lengthens it unless prism turns a
+    // depth negative), less a sample for rounding.
+    float lowestDepth = 0.0f;
+    for (int v = 0; v < voices; ++v)
+        lowestDepth = std::min (lowestDepth, voiceDepth[v] * 1.001f);
+    const double shortestTap = std::max ((double) (lowestDepth + delay) * msToSamples - 1.0, 1.0);
+
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int count = std::min (chunkSize, n - start);
+        if (shortestTap >= (double) (count + 2))
+        {
+            // No tap of the chunk reaches the audio the chunk writes: voice by voice, each read
+            // where the lines will be at its sample; the same sums, without a serial chain.
+            float sumL[chunkSize] {}, sumR[chunkSize] {};
+            for (int v = 0; v < voices; ++v)
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const double d = tapDelay (v, (float) lfo[v].sin());
+                    lfo[v].advance();
+                    addTaps (v, d, i, sumL[i], sumR[i]);
+                }
+            }
+            for (int i = 0; i < count; ++i)
+                finishSample (start + i, sumL[i], sumR[i]);
+        }
+        else
+        {
+            for (int i = start; i < start + count; ++i)
+            {
+                float sumL = 0.0f, sumR = 0.0f;
+                for (int v = 0; v < voices; ++v)
+                {
+                    const double d = tapDelay (v, (float) lfo[v].sin());
+                    lfo[v].advance();
+                    addTaps (v, d, 0, sumL, sumR);
+                }
+                finishSample (i, sumL, sumR);
+            }
+        }
     }
     lfoPhase = phase;
 }

@@ -21,5 +21,16 @@ private:
     VondDelayTap::StereoLines lines;
     double sampleRate = 48000.0;
     double lfoPhase = 0.0;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter delayParameter { *this, "delay" };
+    Parameter rateParameter { *this, "rate" };
+    Parameter depthParameter { *this, "depth" };
+    Parameter widthParameter { *this, "width" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter spreadParameter { *this, "spread" };
+    Parameter prismParameter { *this, "prism" };
+    Parameter voicesParameter { *this, "voices" };
 };
 } // namespace VondSlotDSP

@@ -51,23 +51,20 @@ void DopplerEffect::reset()
 
 void DopplerEffect::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    using K = VondEffects::TargetKey;
-    constexpr auto t = VondEffects::Type::spectralDoppler;
-
     const int capacity = dryCopy.getNumSamples();
     if (capacity < 1)
         return;   // never prepared: pass through
 
     Targets targets;
-    targets.mix = mod (context, t, "mix", K::Mix);
-    targets.doppler = mod (context, t, "doppler", K::Doppler);
-    targets.rate = mod (context, t, "rate", K::Rate);
-    targets.depth = mod (context, t, "depth", K::Depth);
-    targets.width = mod (context, t, "width", K::Width);
-    targets.focus = mod (context, t, "focus", K::SpectralFocus);
-    targets.stereo = mod (context, t, "stereo", K::Stereo);
-    targets.feedback = std::clamp (mod (context, t, "feedback", K::Feedback), 0.0f, 0.68f);
-    targets.orbit = raw (context, t, "orbit");
+    targets.mix = mod (context, mixParameter);
+    targets.doppler = mod (context, dopplerParameter);
+    targets.rate = mod (context, rateParameter);
+    targets.depth = mod (context, depthParameter);
+    targets.width = mod (context, widthParameter);
+    targets.focus = mod (context, focusParameter);
+    targets.stereo = mod (context, stereoParameter);
+    targets.feedback = std::clamp (mod (context, feedbackParameter), 0.0f, 0.68f);
+    targets.orbit = raw (orbitParameter);
 
     const int channels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();

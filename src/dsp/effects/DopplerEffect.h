@@ -44,5 +44,16 @@ private:
     float stereoSmoothed = 0.0f;
     float feedbackSmoothed = 0.0f;
     float orbitSmoothed = 0.0f;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter dopplerParameter { *this, "doppler" };
+    Parameter rateParameter { *this, "rate" };
+    Parameter depthParameter { *this, "depth" };
+    Parameter widthParameter { *this, "width" };
+    Parameter focusParameter { *this, "focus" };
+    Parameter stereoParameter { *this, "stereo" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter orbitParameter { *this, "orbit" };
 };
 } // namespace VondSlotDSP

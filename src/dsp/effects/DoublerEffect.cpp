@@ -8,12 +8,6 @@
 
 namespace VondSlotDSP
 {
-namespace
-{
-constexpr auto kType = VondEffects::Type::doubler;
-using Key = VondEffects::TargetKey;
-} // namespace
-
 void DoublerEffect::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
@@ -34,13 +28,13 @@ void DoublerEffect::process (juce::AudioBuffer<float>& buffer, const Context& co
     if (n <= 0 || buffer.getNumChannels() < 1)
         return;
 
-    const float mix = mod (context, kType, "mix", Key::Mix);
-    const float delay = mod (context, kType, "delay", Key::Delay);
-    const float lfoRate = mod (context, kType, "rate", Key::Rate);
-    const float depth = mod (context, kType, "depth", Key::Depth);
-    const float width = mod (context, kType, "width", Key::Width);
-    const float feedback = mod (context, kType, "feedback", Key::Feedback);
-    const float detune = mod (context, kType, "detune", Key::Detune);
+    const float mix = mod (context, mixParameter);
+    const float delay = mod (context, delayParameter);
+    const float lfoRate = mod (context, rateParameter);
+    const float depth = mod (context, depthParameter);
+    const float width = mod (context, widthParameter);
+    const float feedback = mod (context, feedbackParameter);
+    const float detune = mod (context, detuneParameter);
 
     constexpr double twoPi = 2.0 * std::numbers::pi;
     const float swing = detune / 100.0f * 0.9f * depth;   // ms either side of `delay`

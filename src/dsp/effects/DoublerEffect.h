@@ -20,5 +20,14 @@ private:
     VondDelayTap::StereoLines lines;
     double sampleRate = 48000.0;
     double lfoPhase = 0.0;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter delayParameter { *this, "delay" };
+    Parameter rateParameter { *this, "rate" };
+    Parameter depthParameter { *this, "depth" };
+    Parameter widthParameter { *this, "width" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter detuneParameter { *this, "detune" };
 };
 } // namespace VondSlotDSP

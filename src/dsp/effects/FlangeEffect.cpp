@@ -11,9 +11,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto kType = VondEffects::Type::flange;
-using Key = VondEffects::TargetKey;
-
 // One LFO cycle in beats for each sync division: 1/32 .. 4 BARS.
 constexpr double simpleSyncBeats[] = { 0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0, 16.0 };
 } // namespace
@@ -40,19 +37,19 @@ void FlangeEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
     if (n <= 0 || buffer.getNumChannels() < 1)
         return;
 
-    const float mix = mod (context, kType, "mix", Key::Mix);
-    const bool sync = raw (context, kType, "timing") >= 0.5f;
-    const float freeRate = mod (context, kType, "rate", Key::Rate);
-    const float baseDelay = mod (context, kType, "baseDelay", Key::Delay);
-    const float depth = mod (context, kType, "depth", Key::Depth);
-    const float feedback = mod (context, kType, "feedback", Key::Feedback);
-    const float stereo = mod (context, kType, "stereo", Key::Stereo);
-    const float tone = mod (context, kType, "tone", Key::Tone);
+    const float mix = mod (context, mixParameter);
+    const bool sync = raw (timingParameter) >= 0.5f;
+    const float freeRate = mod (context, rateParameter);
+    const float baseDelay = mod (context, baseDelayParameter);
+    const float depth = mod (context, depthParameter);
+    const float feedback = mod (context, feedbackParameter);
+    const float stereo = mod (context, stereoParameter);
+    const float tone = mod (context, toneParameter);
 
     float target = freeRate;
     if (sync)
     {
-        const int index = std::clamp ((int) std::nearbyint (raw (context, kType, "division")), 0, 7);
+        const int index = std::clamp ((int) std::nearbyint (raw (divisionParameter)), 0, 7);
         target = SmoothedLfoRate::syncedRate (context.bpm, simpleSyncBeats[index]);
     }
     const double increment = rate.advance (target, n, sampleRate) / sampleRate;

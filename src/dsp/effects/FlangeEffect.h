@@ -23,5 +23,16 @@ private:
     double lfoPhase = 0.0;
     float toneLeft = 0.0f, toneRight = 0.0f;
     SmoothedLfoRate rate;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter timingParameter { *this, "timing" };
+    Parameter rateParameter { *this, "rate" };
+    Parameter baseDelayParameter { *this, "baseDelay" };
+    Parameter depthParameter { *this, "depth" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter stereoParameter { *this, "stereo" };
+    Parameter toneParameter { *this, "tone" };
+    Parameter divisionParameter { *this, "division" };
 };
 } // namespace VondSlotDSP

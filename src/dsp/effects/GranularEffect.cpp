@@ -7,9 +7,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto kType = VondEffects::Type::granularDelay;
-using Key = VondEffects::TargetKey;
-
 constexpr double straightBeats[] = { 0.0625, 0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0 };
 
 // A frozen grain reads cyclically inside the last freezeLength - 1 samples: [1, freezeLength).
@@ -53,29 +50,29 @@ void GranularEffect::reset()
 
 void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    const float mix = mod (context, kType, "mix", Key::Mix);
-    const bool sync = raw (context, kType, "timing") >= 0.5f;
-    const float attack = mod (context, kType, "attack", Key::Attack);
-    const float grainHold = mod (context, kType, "grainHold", Key::GrainHold);
-    const float grainSpacing = mod (context, kType, "grainSpacing", Key::GrainSpacing);
-    const float waveSpacing = mod (context, kType, "waveSpacing", Key::WaveSpacing);
-    const float pitch = mod (context, kType, "pitch", Key::Pitch);
-    const float density = mod (context, kType, "density", Key::Density);
-    const float speedFactor = mod (context, kType, "rate", Key::Rate);
-    const float feedback = mod (context, kType, "feedback", Key::Feedback);
-    const bool freezeOn = mod (context, kType, "freeze", Key::Freeze) >= 0.5f;
+    const float mix = mod (context, mixParameter);
+    const bool sync = raw (timingParameter) >= 0.5f;
+    const float attack = mod (context, attackParameter);
+    const float grainHold = mod (context, grainHoldParameter);
+    const float grainSpacing = mod (context, grainSpacingParameter);
+    const float waveSpacing = mod (context, waveSpacingParameter);
+    const float pitch = mod (context, pitchParameter);
+    const float density = mod (context, densityParameter);
+    const float speedFactor = mod (context, rateParameter);
+    const float feedback = mod (context, feedbackParameter);
+    const bool freezeOn = mod (context, freezeParameter) >= 0.5f;
 
     // Delay time in ms.
     double delayMs = 0.0;
     if (sync)
     {
         const double beatSeconds = 60.0 / guardedBpm (context.bpm);   // 3 s below 20 BPM
-        const int index = std::clamp ((int) std::nearbyint (mod (context, kType, "division", Key::Delay)), 0, 23);
+        const int index = std::clamp ((int) std::nearbyint (mod (context, divisionParameter)), 0, 23);
         delayMs = beatSeconds * divisionBeats (index) * 1000.0;
     }
     else
     {
-        delayMs = mod (context, kType, "delay", Key::Delay);
+        delayMs = mod (context, delayParameter);
     }
 
     // Freeze switches at block boundaries: the loop spans the delay, the wave spacing and one
@@ -112,19 +109,42 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
     if (spawnInterval < 2)
         spawnInterval = 1;
 
-    const bool loopPlayable = frozen && freezeLength > 2;
-    const double window = (double) (freezeLength - 1);
+    Settings settings;
+    settings.baseDelay = baseDelay;
+    settings.rightDelay = rightDelay;
+    settings.maxDelay = maxDelay;
+    settings.speed = newSpeed;
+    settings.length = newLength;
+    settings.ramp = newRamp;
+    settings.spawnInterval = spawnInterval;
+    settings.loopPlayable = frozen && freezeLength > 2;
+    settings.window = (double) (freezeLength - 1);
+    settings.feedback = feedback;
+    settings.mix = mix;
 
     const bool stereoBuffer = buffer.getNumChannels() >= 2;
     float* left = buffer.getWritePointer (0);
     float* right = stereoBuffer ? buffer.getWritePointer (1) : nullptr;
-    const float* rightIn = stereoBuffer ? right : left;
+
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int count = std::min (chunkSize, n - start);
+        float* l = left + start;
+        float* r = right != nullptr ? right + start : nullptr;
+        if (! processGrainMajor (l, r != nullptr ? r : l, r, count, settings))
+            processSampleMajor (l, r != nullptr ? r : l, r, count, settings);
+    }
+}
+
+// One sample at a time, every grain in turn: the general path, for chunks whose grains read
+// audio written within the chunk.
+void GranularEffect::processSampleMajor (float* left, const float* rightIn, float* right, int count, const Settings& s) noexcept
+{
+    auto holdDelay = [&s] (double d) { return std::clamp (d, 1.0, s.maxDelay); };
 
     int countdown = spawnCountdown;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        const float dryL = left[i];
-        const float dryR = rightIn[i];
 
         if (countdown > 1)
         {
@@ -136,11 +156,11 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
             {
                 if (! grain.active)
                 {
-                    grain = { true, baseDelay, rightDelay, newSpeed, 0, newLength, newRamp, 1.0f / (float) newRamp };
+                    grain = { true, s.baseDelay, s.rightDelay, s.speed, 0, s.length, s.ramp, 1.0f / (float) s.ramp };
                     break;
                 }
             }
-            countdown = spawnInterval;   // also when every grain is busy: that start is skipped
+            countdown = s.spawnInterval;   // also when every grain is busy: that start is skipped
         }
 
         float sumL = 0.0f, sumR = 0.0f, weight = 0.0f;
@@ -149,8 +169,7 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
             if (! grain.active)
                 continue;
 
-            const float q = std::max (0.0f, std::min (std::min (1.0f, (float) (grain.length - grain.age) * grain.inverseRamp),
-                                                      (float) grain.age * grain.inverseRamp));
+            const float q = envelope (grain);
 
             float tapL = 0.0f, tapR = 0.0f;
             if (! frozen)
@@ -160,10 +179,10 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
                 tapL = lines.readLeft (holdDelay (grain.leftDelay));
                 tapR = lines.readRight (holdDelay (grain.rightDelay));
             }
-            else if (loopPlayable)
+            else if (s.loopPlayable)
             {
-                tapL = lines.readLeft (loopDelay (grain.leftDelay, freezeOffset, window));
-                tapR = lines.readRight (loopDelay (grain.rightDelay, freezeOffset, window));
+                tapL = lines.readLeft (loopDelay (grain.leftDelay, freezeOffset, s.window));
+                tapR = lines.readRight (loopDelay (grain.rightDelay, freezeOffset, s.window));
             }
 
             sumL += tapL * q;
@@ -176,31 +195,206 @@ void GranularEffect::process (juce::AudioBuffer<float>& buffer, const Context& c
                 grain.active = false;
         }
 
-        float wetL = sumL, wetR = sumR;
-        if (weight > 1.0f)
-        {
-            wetL /= weight;
-            wetR /= weight;
-        }
-
-        if (frozen)
-        {
-            if (loopPlayable)
-            {
-                freezeOffset += 1.0;
-                if (freezeOffset >= window)
-                    freezeOffset -= window;
-            }
-        }
-        else
-        {
-            lines.write (wetL * feedback + dryL, wetR * feedback + dryR);
-        }
-
-        left[i] = dryL + (wetL - dryL) * mix;
-        if (right != nullptr)
-            right[i] = dryR + (wetR - dryR) * mix;
+        finishSample (left, rightIn, right, i, sumL, sumR, weight, s, true);
     }
     spawnCountdown = countdown;
+}
+
+// The same result grain by grain: first where each grain starts and ends in the chunk, then each
+// grain's whole stretch (independent samples, no serial sum across grains), then the mix and the
+// writes. Taken only when every read of the chunk reaches back past the audio the chunk writes,
+// so reading before those writes reads the same samples.
+bool GranularEffect::processGrainMajor (float* left, const float* rightIn, float* right, int count, const Settings& s) noexcept
+{
+    auto holdDelay = [&s] (double d) { return std::clamp (d, 1.0, s.maxDelay); };
+
+    // Each grain's stretches in the chunk: the one carried over from the last chunk (if it was
+    // active) first, then its new starts. A grain lasts at least 8 samples.
+    struct Segment
+    {
+        int start;
+        int end;     // one past the grain's last sample; may lie beyond the chunk
+    };
+    constexpr int maxSegments = chunkSize / 8 + 2;
+    Segment segments[maxGrains][maxSegments];
+    int segmentCount[maxGrains] {};
+    bool carried[maxGrains] {};
+    int ends[maxGrains] {};
+    const Grain started { true, s.baseDelay, s.rightDelay, s.speed, 0, s.length, s.ramp, 1.0f / (float) s.ramp };
+    auto grainAt = [&] (int g, int k) -> const Grain& { return k == 0 && carried[g] ? grains[g] : started; };
+
+    for (int g = 0; g < maxGrains; ++g)
+    {
+        if (grains[g].active)
+        {
+            ends[g] = grains[g].length - grains[g].age;
+            segments[g][0] = { 0, ends[g] };
+            segmentCount[g] = 1;
+            carried[g] = true;
+        }
+    }
+
+    int countdown = spawnCountdown;
+    for (int i = 0; i < count; ++i)
+    {
+        if (countdown > 1)
+        {
+            --countdown;
+            continue;
+        }
+        for (int g = 0; g < maxGrains; ++g)
+        {
+            if (ends[g] <= i)
+            {
+                segments[g][segmentCount[g]++] = { i, i + s.length };
+                ends[g] = i + s.length;
+                break;
+            }
+        }
+        countdown = s.spawnInterval;
+    }
+
+    if (! frozen)
+    {
+        // Reads at sample i must reach at least 2 samples behind the chunk's start (1 for the
+        // interpolation, 1 of margin for the linear estimate of the delay's end).
+        for (int g = 0; g < maxGrains; ++g)
+        {
+            for (int k = 0; k < segmentCount[g]; ++k)
+            {
+                const auto& segment = segments[g][k];
+                const auto& grain = grainAt (g, k);
+                const int last = std::min (segment.end, count) - 1;
+                const double travel = (double) (last - segment.start) * (1.0 - grain.speed);
+                const double reach = std::min ({ holdDelay (grain.leftDelay), holdDelay (grain.leftDelay + travel),
+                                                 holdDelay (grain.rightDelay), holdDelay (grain.rightDelay + travel) });
+                if (! (reach >= (double) (last + 3)))
+                    return false;
+            }
+        }
+    }
+
+    double offsets[chunkSize];
+    if (frozen && s.loopPlayable)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            offsets[i] = freezeOffset;
+            freezeOffset += 1.0;
+            if (freezeOffset >= s.window)
+                freezeOffset -= s.window;
+        }
+    }
+
+    float sumL[chunkSize] {}, sumR[chunkSize] {}, weight[chunkSize] {};
+    for (int g = 0; g < maxGrains; ++g)
+    {
+        for (int k = 0; k < segmentCount[g]; ++k)
+        {
+            const auto& segment = segments[g][k];
+            Grain grain = grainAt (g, k);
+            const int stop = std::min (segment.end, count);
+
+            // Inside the written audio for the whole stretch (with a sample of margin for the
+            // linear estimate of the end), every read is the plain interpolated one.
+            const double travel = (double) (stop - 1 - segment.start) * (1.0 - grain.speed);
+            const double nearest = std::min ({ grain.leftDelay, grain.leftDelay + travel, grain.rightDelay, grain.rightDelay + travel });
+            const double farthest = std::max ({ grain.leftDelay, grain.leftDelay + travel, grain.rightDelay, grain.rightDelay + travel });
+            const int length = lines.size();
+            if (! frozen && nearest >= 2.0 && farthest <= (double) std::min (length - 2, lines.filled()) - 1.0)
+            {
+                const float* lineL = lines.leftLine();
+                const float* lineR = lines.rightLine();
+                int w = lines.position() + segment.start;
+                if (w >= length)
+                    w %= length;
+                for (int i = segment.start; i < stop; ++i)
+                {
+                    const float q = envelope (grain);
+                    sumL[i] += VondDelayTap::readWritten (lineL, length, w, grain.leftDelay) * q;
+                    sumR[i] += VondDelayTap::readWritten (lineR, length, w, grain.rightDelay) * q;
+                    weight[i] += q;
+
+                    grain.leftDelay += 1.0 - grain.speed;
+                    grain.rightDelay += 1.0 - grain.speed;
+                    ++grain.age;
+                    if (++w >= length)
+                        w = 0;
+                }
+            }
+            else
+            {
+                for (int i = segment.start; i < stop; ++i)
+                {
+                    const float q = envelope (grain);
+
+                    float tapL = 0.0f, tapR = 0.0f;
+                    if (! frozen)
+                    {
+                        tapL = lines.readLeftAhead (holdDelay (grain.leftDelay), i);
+                        tapR = lines.readRightAhead (holdDelay (grain.rightDelay), i);
+                    }
+                    else if (s.loopPlayable)
+                    {
+                        tapL = lines.readLeft (loopDelay (grain.leftDelay, offsets[i], s.window));
+                        tapR = lines.readRight (loopDelay (grain.rightDelay, offsets[i], s.window));
+                    }
+
+                    sumL[i] += tapL * q;
+                    sumR[i] += tapR * q;
+                    weight[i] += q;
+
+                    grain.leftDelay += 1.0 - grain.speed;
+                    grain.rightDelay += 1.0 - grain.speed;
+                    ++grain.age;
+                }
+            }
+
+            if (k == segmentCount[g] - 1)
+            {
+                grain.active = grain.age < grain.length;
+                grains[g] = grain;
+            }
+        }
+    }
+
+    // The loop offset has been advanced for the whole chunk above.
+    for (int i = 0; i < count; ++i)
+        finishSample (left, rightIn, right, i, sumL[i], sumR[i], weight[i], s, false);
+    spawnCountdown = countdown;
+    return true;
+}
+
+// The grains' sum, normalised when they overlap, into the lines and the output.
+void GranularEffect::finishSample (float* left, const float* rightIn, float* right, int i, float sumL, float sumR, float weight,
+                                   const Settings& s, bool advanceLoop) noexcept
+{
+    const float dryL = left[i];
+    const float dryR = rightIn[i];
+
+    float wetL = sumL, wetR = sumR;
+    if (weight > 1.0f)
+    {
+        wetL /= weight;
+        wetR /= weight;
+    }
+
+    if (frozen)
+    {
+        if (s.loopPlayable && advanceLoop)
+        {
+            freezeOffset += 1.0;
+            if (freezeOffset >= s.window)
+                freezeOffset -= s.window;
+        }
+    }
+    else
+    {
+        lines.write (wetL * s.feedback + dryL, wetR * s.feedback + dryR);
+    }
+
+    left[i] = dryL + (wetL - dryL) * s.mix;
+    if (right != nullptr)
+        right[i] = dryR + (wetR - dryR) * s.mix;
 }
 } // namespace VondSlotDSP

@@ -3,6 +3,8 @@
 #include "dsp/Effect.h"
 #include "dsp/engines/DelayTap.h"
 
+#include <algorithm>
+
 namespace VondSlotDSP
 {
 // GRANULAR DELAY: a 37-second stereo delay read by up to twelve overlapping grains, started at a
@@ -34,6 +36,28 @@ public:
     static double divisionBeats (int index) noexcept;
 
 private:
+    // Per block: what the parameters give, for every chunk of the block.
+    struct Settings
+    {
+        double baseDelay = 1.0, rightDelay = 1.0, maxDelay = 1.0, speed = 1.0, window = 0.0;
+        int length = 8, ramp = 1, spawnInterval = 1;
+        bool loopPlayable = false;
+        float feedback = 0.0f, mix = 0.0f;
+    };
+
+    static constexpr int chunkSize = 128;
+
+    void processSampleMajor (float* left, const float* rightIn, float* right, int count, const Settings& s) noexcept;
+    bool processGrainMajor (float* left, const float* rightIn, float* right, int count, const Settings& s) noexcept;
+    void finishSample (float* left, const float* rightIn, float* right, int i, float sumL, float sumR, float weight,
+                       const Settings& s, bool advanceLoop) noexcept;
+    // The trapezoid: up over rampLength samples, flat, down over the last rampLength.
+    static float envelope (const Grain& grain) noexcept
+    {
+        return std::max (0.0f, std::min (std::min (1.0f, (float) (grain.length - grain.age) * grain.inverseRamp),
+                                         (float) grain.age * grain.inverseRamp));
+    }
+
     double safeSampleRate = 48000.0;
     VondDelayTap::StereoLines lines;
     double sampleRate = 48000.0;
@@ -42,5 +66,20 @@ private:
     double freezeOffset = 0.0;
     int freezeLength = 0;
     bool frozen = false;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter timingParameter { *this, "timing" };
+    Parameter attackParameter { *this, "attack" };
+    Parameter grainHoldParameter { *this, "grainHold" };
+    Parameter grainSpacingParameter { *this, "grainSpacing" };
+    Parameter waveSpacingParameter { *this, "waveSpacing" };
+    Parameter pitchParameter { *this, "pitch" };
+    Parameter densityParameter { *this, "density" };
+    Parameter rateParameter { *this, "rate" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter freezeParameter { *this, "freeze" };
+    Parameter divisionParameter { *this, "division" };
+    Parameter delayParameter { *this, "delay" };
 };
 } // namespace VondSlotDSP

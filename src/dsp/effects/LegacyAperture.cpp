@@ -6,19 +6,16 @@ namespace VondSlotDSP
 {
 void LegacyAperture::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    using K = VondEffects::TargetKey;
-    constexpr auto T = VondEffects::Type::apertureFilter;
-
     VondFilter::Parameters p;
-    p.mode = juce::jlimit (0, 3, (int) std::nearbyint (raw (context, T, "type")));
-    p.cutoff = mod (context, T, "cutoff", K::Cutoff);
-    p.resonance = mod (context, T, "resonance", K::Resonance);
-    p.drive = mod (context, T, "drive", K::Drive);
-    p.mix = mod (context, T, "mix", K::Mix);
-    p.bias = raw (context, T, "bias");
-    p.keyTrack = raw (context, T, "keyTrack");
-    p.envelope = raw (context, T, "envelope");
-    p.slope = juce::jlimit (0, 1, (int) std::nearbyint (raw (context, T, "slope")));
+    p.mode = juce::jlimit (0, 3, (int) std::nearbyint (raw (typeParameter)));
+    p.cutoff = mod (context, cutoffParameter);
+    p.resonance = mod (context, resonanceParameter);
+    p.drive = mod (context, driveParameter);
+    p.mix = mod (context, mixParameter);
+    p.bias = raw (biasParameter);
+    p.keyTrack = raw (keyTrackParameter);
+    p.envelope = raw (envelopeParameter);
+    p.slope = juce::jlimit (0, 1, (int) std::nearbyint (raw (slopeParameter)));
     filter.process (buffer, p, context.midiNote);
 }
 } // namespace VondSlotDSP

@@ -19,5 +19,16 @@ public:
 
 private:
     VondFilter filter;
+
+    // The rows read in process, bound with the effect.
+    Parameter typeParameter { *this, "type" };
+    Parameter cutoffParameter { *this, "cutoff" };
+    Parameter resonanceParameter { *this, "resonance" };
+    Parameter driveParameter { *this, "drive" };
+    Parameter mixParameter { *this, "mix" };
+    Parameter biasParameter { *this, "bias" };
+    Parameter keyTrackParameter { *this, "keyTrack" };
+    Parameter envelopeParameter { *this, "envelope" };
+    Parameter slopeParameter { *this, "slope" };
 };
 } // namespace VondSlotDSP

@@ -19,5 +19,14 @@ public:
 
 private:
     VondFilter filter;
+
+    // The rows read in process, bound with the effect.
+    Parameter tuneParameter { *this, "tune" };
+    Parameter mixParameter { *this, "mix" };
+    Parameter biasParameter { *this, "bias" };
+    Parameter keyTrackParameter { *this, "keyTrack" };
+    Parameter dampingParameter { *this, "damping" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter clickReductionParameter { *this, "clickReduction" };
 };
 } // namespace VondSlotDSP

@@ -53,17 +53,14 @@ void LegacyCorrode::reset()
 
 void LegacyCorrode::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    using K = VondEffects::TargetKey;
-    constexpr auto t = VondEffects::Type::corrode;
-
-    const float m = std::clamp (mod (context, t, "mix", K::Mix), 0.0f, 1.0f);
+    const float m = std::clamp (mod (context, mixParameter), 0.0f, 1.0f);
     if (m <= 1.0e-4f)
         return;
 
-    const float amount = mod (context, t, "amount", K::Amount);
-    const float bandLimit = mod (context, t, "bandLimit", K::BandLimit);
-    const float downsample = mod (context, t, "downsample", K::Downsample);
-    const float clipLevel = mod (context, t, "clipLevel", K::ClipLevel);
+    const float amount = mod (context, amountParameter);
+    const float bandLimit = mod (context, bandLimitParameter);
+    const float downsample = mod (context, downsampleParameter);
+    const float clipLevel = mod (context, clipLevelParameter);
 
     Settings s;
     s.mix = m;

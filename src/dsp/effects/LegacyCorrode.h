@@ -25,5 +25,12 @@ private:
 
     double sampleRate = 48000.0;
     Channel left, right;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter amountParameter { *this, "amount" };
+    Parameter bandLimitParameter { *this, "bandLimit" };
+    Parameter downsampleParameter { *this, "downsample" };
+    Parameter clipLevelParameter { *this, "clipLevel" };
 };
 } // namespace VondSlotDSP

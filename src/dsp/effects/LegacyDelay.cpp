@@ -7,9 +7,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto delayType = VondEffects::Type::afterimageDelay;
-using Key = VondEffects::TargetKey;
-
 int roundedIndex (float value) noexcept { return (int) std::nearbyint (value); }
 } // namespace
 
@@ -31,29 +28,29 @@ void LegacyDelay::reset()
 void LegacyDelay::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
     StereoTempoDelay::Parameters p;
-    p.mix = mod (context, delayType, "mix", Key::Mix);
-    p.feedback = mod (context, delayType, "feedback", Key::Feedback);
-    p.tone = mod (context, delayType, "tone", Key::Tone);
-    p.pingPong = raw (context, delayType, "pingPong") >= 0.5f;
-    p.freeze = mod (context, delayType, "freeze", Key::Freeze) >= 0.5f;
-    p.sync = raw (context, delayType, "timing") >= 0.5f;
-    p.timeMs = mod (context, delayType, "time", Key::Time);
-    p.division = roundedIndex (mod (context, delayType, "division", Key::Division));
-    p.stereoOffset = mod (context, delayType, "stereoOffset", Key::Stereo);
-    p.diffusion = mod (context, delayType, "diffusion", Key::Depth);
-    p.bbd = raw (context, delayType, "bbd") >= 0.5f;
-    p.bbdAge = raw (context, delayType, "bbdAge");
-    p.bbdClock = raw (context, delayType, "bbdClock");
-    p.bbdStages = std::clamp (roundedIndex (raw (context, delayType, "bbdStages")), 0, 5);
-    p.pitch = mod (context, delayType, "pitch", Key::Pitch);
-    p.pitchWindow = mod (context, delayType, "pitchWindow", Key::Window);
-    const bool gateEnabled = mod (context, delayType, "gateEnabled", Key::GateOnOff) >= 0.5f;
-    const int gateMode = std::clamp (roundedIndex (raw (context, delayType, "gateMode")), 0, 2);
+    p.mix = mod (context, mixParameter);
+    p.feedback = mod (context, feedbackParameter);
+    p.tone = mod (context, toneParameter);
+    p.pingPong = raw (pingPongParameter) >= 0.5f;
+    p.freeze = mod (context, freezeParameter) >= 0.5f;
+    p.sync = raw (timingParameter) >= 0.5f;
+    p.timeMs = mod (context, timeParameter);
+    p.division = roundedIndex (mod (context, divisionParameter));
+    p.stereoOffset = mod (context, stereoOffsetParameter);
+    p.diffusion = mod (context, diffusionParameter);
+    p.bbd = raw (bbdParameter) >= 0.5f;
+    p.bbdAge = raw (bbdAgeParameter);
+    p.bbdClock = raw (bbdClockParameter);
+    p.bbdStages = std::clamp (roundedIndex (raw (bbdStagesParameter)), 0, 5);
+    p.pitch = mod (context, pitchParameter);
+    p.pitchWindow = mod (context, pitchWindowParameter);
+    const bool gateEnabled = mod (context, gateEnabledParameter) >= 0.5f;
+    const int gateMode = std::clamp (roundedIndex (raw (gateModeParameter)), 0, 2);
     p.gateMode = gateEnabled ? gateMode : 0;
-    p.gateRepeats = std::clamp (roundedIndex (mod (context, delayType, "gateRepeats", Key::GateRepeats)), 1, 32);
-    p.gateTimeMs = std::max (mod (context, delayType, "gateTime", Key::GateLength), 10.0f);
-    p.gateReleaseMs = raw (context, delayType, "gateRelease");
-    p.gateCutoff = std::clamp (roundedIndex (raw (context, delayType, "gateCutoff")), 0, 1);
+    p.gateRepeats = std::clamp (roundedIndex (mod (context, gateRepeatsParameter)), 1, 32);
+    p.gateTimeMs = std::max (mod (context, gateTimeParameter), 10.0f);
+    p.gateReleaseMs = raw (gateReleaseParameter);
+    p.gateCutoff = std::clamp (roundedIndex (raw (gateCutoffParameter)), 0, 1);
 
     // Start-up mute: no echo of whatever the lines held before the reset can sound.
     const int numSamples = buffer.getNumSamples();

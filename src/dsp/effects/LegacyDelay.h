@@ -22,5 +22,29 @@ private:
     bool startPending = true;
     int startCountdown = -1;
     float startFade = 0.0f;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter toneParameter { *this, "tone" };
+    Parameter pingPongParameter { *this, "pingPong" };
+    Parameter freezeParameter { *this, "freeze" };
+    Parameter timingParameter { *this, "timing" };
+    Parameter timeParameter { *this, "time" };
+    Parameter divisionParameter { *this, "division" };
+    Parameter stereoOffsetParameter { *this, "stereoOffset" };
+    Parameter diffusionParameter { *this, "diffusion" };
+    Parameter bbdParameter { *this, "bbd" };
+    Parameter bbdAgeParameter { *this, "bbdAge" };
+    Parameter bbdClockParameter { *this, "bbdClock" };
+    Parameter bbdStagesParameter { *this, "bbdStages" };
+    Parameter pitchParameter { *this, "pitch" };
+    Parameter pitchWindowParameter { *this, "pitchWindow" };
+    Parameter gateEnabledParameter { *this, "gateEnabled" };
+    Parameter gateModeParameter { *this, "gateMode" };
+    Parameter gateRepeatsParameter { *this, "gateRepeats" };
+    Parameter gateTimeParameter { *this, "gateTime" };
+    Parameter gateReleaseParameter { *this, "gateRelease" };
+    Parameter gateCutoffParameter { *this, "gateCutoff" };
 };
 } // namespace VondSlotDSP

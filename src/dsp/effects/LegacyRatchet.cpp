@@ -9,9 +9,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto ratchetType = VondEffects::Type::ratchet;
-using TK = VondEffects::TargetKey;
-
 int nearest (float v) noexcept { return (int) std::nearbyint (v); }
 
 bool channelIsSilent (const float* data, int numSamples) noexcept
@@ -44,20 +41,20 @@ void LegacyRatchet::reset()
 RatchetProcessor::Parameters LegacyRatchet::readParameters (const Context& c) const
 {
     RatchetProcessor::Parameters p;
-    p.mix = mod (c, ratchetType, "mix", TK::Mix);
-    p.count = nearest (mod (c, ratchetType, "count", TK::Count));
-    const int multiplierChoice = nearest (raw (c, ratchetType, "countMultiplier"));
+    p.mix = mod (c, mixParameter);
+    p.count = nearest (mod (c, countParameter));
+    const int multiplierChoice = nearest (raw (countMultiplierParameter));
     p.countMultiplier = (multiplierChoice >= 0 && multiplierChoice <= 3) ? (1 << multiplierChoice) : 1;
-    p.timing = raw (c, ratchetType, "timing") >= 0.5f;
-    p.rate = mod (c, ratchetType, "rate", TK::Rate);
-    p.division = nearest (mod (c, ratchetType, "division", TK::Division));
-    p.curve = mod (c, ratchetType, "curve", TK::Curve);
-    p.pitch = mod (c, ratchetType, "pitch", TK::Pitch);
-    p.pan = mod (c, ratchetType, "pan", TK::Pan);
-    p.probability = mod (c, ratchetType, "probability", TK::Probability);
-    p.trigger = nearest (raw (c, ratchetType, "trigger"));
+    p.timing = raw (timingParameter) >= 0.5f;
+    p.rate = mod (c, rateParameter);
+    p.division = nearest (mod (c, divisionParameter));
+    p.curve = mod (c, curveParameter);
+    p.pitch = mod (c, pitchParameter);
+    p.pan = mod (c, panParameter);
+    p.probability = mod (c, probabilityParameter);
+    p.trigger = nearest (raw (triggerParameter));
     // Read unmodulated: the threshold follows the control only.
-    p.threshold = raw (c, ratchetType, "threshold");
+    p.threshold = raw (thresholdParameter);
     return p;
 }
 

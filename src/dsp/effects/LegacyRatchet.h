@@ -25,5 +25,19 @@ private:
     RatchetProcessor processor;
     float envelope = 0.0f;   // peak follower of the input
     int holdoff = 0;         // samples before an audio trigger may fire again
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter countParameter { *this, "count" };
+    Parameter countMultiplierParameter { *this, "countMultiplier" };
+    Parameter timingParameter { *this, "timing" };
+    Parameter rateParameter { *this, "rate" };
+    Parameter divisionParameter { *this, "division" };
+    Parameter curveParameter { *this, "curve" };
+    Parameter pitchParameter { *this, "pitch" };
+    Parameter panParameter { *this, "pan" };
+    Parameter probabilityParameter { *this, "probability" };
+    Parameter triggerParameter { *this, "trigger" };
+    Parameter thresholdParameter { *this, "threshold" };
 };
 } // namespace VondSlotDSP

@@ -67,16 +67,13 @@ void LegacyResonator::reset()
 
 void LegacyResonator::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    using K = VondEffects::TargetKey;
-    constexpr auto t = VondEffects::Type::resonator;
-
     // The stored tune sets how far modulation may pull the frequency down (22..35 Hz).
-    const float floorHz = std::clamp (raw (context, t, "tune"), 22.0f, 35.0f);
-    const float m = std::clamp (mod (context, t, "mix", K::Mix), 0.0f, 1.0f);
+    const float floorHz = std::clamp (raw (tuneParameter), 22.0f, 35.0f);
+    const float m = std::clamp (mod (context, mixParameter), 0.0f, 1.0f);
     if (m <= 1.0e-4f || lineLeft.empty())
         return;
 
-    const float f = std::min (std::max (mod (context, t, "tune", K::Tune), floorHz), 8000.0f);
+    const float f = std::min (std::max (mod (context, tuneParameter), floorHz), 8000.0f);
     const float target = (float) (sampleRate / f);
     if (! delayInitialised)
     {
@@ -84,15 +81,15 @@ void LegacyResonator::process (juce::AudioBuffer<float>& buffer, const Context& 
         delayInitialised = true;
     }
 
-    const float r = std::clamp (raw (context, t, "clickReduction") * 0.01f, 0.0f, 1.0f);
+    const float r = std::clamp (raw (clickReductionParameter) * 0.01f, 0.0f, 1.0f);
     const double tauMs = 80.0 * r * r;
     const float a = tauMs <= 0.001 ? 1.0f : (float) (1.0 - std::exp (-1.0 / (tauMs * sampleRate * 0.001)));
     const bool jump = a >= 0.99999899f;
 
-    const float decay = mod (context, t, "decay", K::Decay);
-    const float feedback = mod (context, t, "feedback", K::Feedback);
+    const float decay = mod (context, decayParameter);
+    const float feedback = mod (context, feedbackParameter);
     const double perSample = std::exp (-1.0 / std::max ((double) decay * sampleRate, 1.0));
-    const Loop s { std::clamp (mod (context, t, "damping", K::Damping) * 0.98f, 0.0f, 0.999f),
+    const Loop s { std::clamp (mod (context, dampingParameter) * 0.98f, 0.0f, 0.999f),
                    std::clamp ((float) (feedback * perSample), 0.0f, 0.985f), m };
 
     const int length = (int) lineLeft.size();

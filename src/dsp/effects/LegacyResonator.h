@@ -23,5 +23,13 @@ private:
     float loopLeft = 0.0f, loopRight = 0.0f;  // damped loop values
     float smoothedDelay = 0.0f;               // samples
     bool delayInitialised = false;
+
+    // The rows read in process, bound with the effect.
+    Parameter tuneParameter { *this, "tune" };
+    Parameter mixParameter { *this, "mix" };
+    Parameter clickReductionParameter { *this, "clickReduction" };
+    Parameter decayParameter { *this, "decay" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter dampingParameter { *this, "damping" };
 };
 } // namespace VondSlotDSP

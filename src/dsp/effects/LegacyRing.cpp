@@ -108,17 +108,14 @@ void LegacyRing::reset()
 
 void LegacyRing::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    using K = VondEffects::TargetKey;
-    constexpr auto t = VondEffects::Type::ring;
-
-    const float m = std::clamp (mod (context, t, "mix", K::Mix), 0.0f, 1.0f);
+    const float m = std::clamp (mod (context, mixParameter), 0.0f, 1.0f);
     if (m <= 1.0e-4f || buffer.getNumSamples() < 1 || buffer.getNumChannels() < 1)
         return;
 
-    const float carrier = mod (context, t, "carrier", K::Carrier);
-    const float waveform = mod (context, t, "waveform", K::Waveform);
-    const float noteTrack = raw (context, t, "noteTrack");
-    const float stereoPhase = raw (context, t, "stereoPhase");
+    const float carrier = mod (context, carrierParameter);
+    const float waveform = mod (context, waveformParameter);
+    const float noteTrack = raw (noteTrackParameter);
+    const float stereoPhase = raw (stereoPhaseParameter);
 
     const double noteFrequency = 440.0 * std::pow (2.0, ((double) context.midiNote - 69.0) / 12.0);
     const double f = std::clamp (noteFrequency * noteTrack + (double) carrier * (1.0 - noteTrack),

@@ -33,5 +33,12 @@ private:
     double sampleRate = 48000.0;
     Channel left { 0.0, 0x13579bdfu, 0.0f };
     Channel right { 0.0, 0x2468ace1u, 0.0f };
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter carrierParameter { *this, "carrier" };
+    Parameter waveformParameter { *this, "waveform" };
+    Parameter noteTrackParameter { *this, "noteTrack" };
+    Parameter stereoPhaseParameter { *this, "stereoPhase" };
 };
 } // namespace VondSlotDSP

@@ -14,15 +14,12 @@ void LegacyShift::reset() { shifter.clearState(); }
 
 void LegacyShift::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    using K = VondEffects::TargetKey;
-    constexpr auto t = VondEffects::Type::shift;
-
     FrequencyShifterProcessor::Parameters p;
-    p.mix = mod (context, t, "mix", K::Mix);
-    p.shift = mod (context, t, "shift", K::ShiftAmount);
-    p.fine = raw (context, t, "fine");
-    p.feedback = mod (context, t, "feedback", K::Feedback);
-    p.stereo = mod (context, t, "stereo", K::Stereo);
+    p.mix = mod (context, mixParameter);
+    p.shift = mod (context, shiftParameter);
+    p.fine = raw (fineParameter);
+    p.feedback = mod (context, feedbackParameter);
+    p.stereo = mod (context, stereoParameter);
     shifter.process (buffer, p);
 }
 } // namespace VondSlotDSP

@@ -16,5 +16,12 @@ public:
 
 private:
     FrequencyShifterProcessor shifter;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter shiftParameter { *this, "shift" };
+    Parameter fineParameter { *this, "fine" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter stereoParameter { *this, "stereo" };
 };
 } // namespace VondSlotDSP

@@ -4,17 +4,14 @@ namespace VondSlotDSP
 {
 void LegacyVowel::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    using K = VondEffects::TargetKey;
-    constexpr auto T = VondEffects::Type::vowel;
-
     VondFilter::Parameters p;
     p.mode = 5;
     p.cutoff = 15000.0f;
-    p.resonance = mod (context, T, "resonance", K::Resonance);
-    p.drive = mod (context, T, "drive", K::Drive);
-    p.mix = mod (context, T, "mix", K::Mix);
-    p.morph = mod (context, T, "morph", K::Morph);
-    p.spread = mod (context, T, "spread", K::Spread);
+    p.resonance = mod (context, resonanceParameter);
+    p.drive = mod (context, driveParameter);
+    p.mix = mod (context, mixParameter);
+    p.morph = mod (context, morphParameter);
+    p.spread = mod (context, spreadParameter);
     filter.process (buffer, p, context.midiNote);
 }
 } // namespace VondSlotDSP

@@ -19,5 +19,12 @@ public:
 
 private:
     VondFilter filter;
+
+    // The rows read in process, bound with the effect.
+    Parameter resonanceParameter { *this, "resonance" };
+    Parameter driveParameter { *this, "drive" };
+    Parameter mixParameter { *this, "mix" };
+    Parameter morphParameter { *this, "morph" };
+    Parameter spreadParameter { *this, "spread" };
 };
 } // namespace VondSlotDSP

@@ -10,9 +10,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto pannerType = VondEffects::Type::multibandPanner;
-using TK = VondEffects::TargetKey;
-
 int nearest (float v) noexcept { return (int) std::nearbyint (v); }
 
 float dbGain (float v) noexcept
@@ -112,15 +109,15 @@ void MultibandPannerEffect::process (juce::AudioBuffer<float>& buffer, const Con
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
-    const float mix = std::clamp (mod (context, pannerType, "mix", TK::Mix), 0.0f, 1.0f);
+    const float mix = std::clamp (mod (context, mixParameter), 0.0f, 1.0f);
     if (numChannels <= 0 || mix <= 0.000001f)
         return;
 
-    const bool threeBand = nearest (raw (context, pannerType, "mode")) >= 1;
-    const bool triangular = nearest (raw (context, pannerType, "panLaw")) >= 1;
-    const float smooth = std::clamp (raw (context, pannerType, "smooth"), 0.0f, 250.0f);
+    const bool threeBand = nearest (raw (modeParameter)) >= 1;
+    const bool triangular = nearest (raw (panLawParameter)) >= 1;
+    const float smooth = std::clamp (raw (smoothParameter), 0.0f, 250.0f);
     const auto k = smooth <= 0.01f ? 0.0f : (float) std::exp (-1.0 / (smooth * sampleRate * 0.001));
-    const float output = raw (context, pannerType, "output");
+    const float output = raw (outputParameter);
     const float trim = output <= -100.0f ? 0.0f : std::pow (10.0f, output * 0.05f);
 
     float targetSinglePan = 0.0f, targetMidGain = 1.0f, targetSideGain = 1.0f;
@@ -128,24 +125,24 @@ void MultibandPannerEffect::process (juce::AudioBuffer<float>& buffer, const Con
 
     if (! threeBand)
     {
-        targetSinglePan = std::clamp (mod (context, pannerType, "pan", TK::Pan), -1.0f, 1.0f);
-        targetMidGain = dbGain (mod (context, pannerType, "mid", TK::Mid));
-        targetSideGain = dbGain (mod (context, pannerType, "side", TK::Side));
+        targetSinglePan = std::clamp (mod (context, panParameter), -1.0f, 1.0f);
+        targetMidGain = dbGain (mod (context, midParameter));
+        targetSideGain = dbGain (mod (context, sideParameter));
     }
     else
     {
-        const float x1 = std::clamp (raw (context, pannerType, "lowMidX"), 80.0f, 2000.0f);
-        const float x2 = std::max (std::clamp (raw (context, pannerType, "midHighX"), 1000.0f, 12000.0f), x1 + 100.0f);
+        const float x1 = std::clamp (raw (lowMidXParameter), 80.0f, 2000.0f);
+        const float x2 = std::max (std::clamp (raw (midHighXParameter), 1000.0f, 12000.0f), x1 + 100.0f);
         const auto blockGlide = (float) std::exp (-std::max (numSamples, 1) / (0.03 * sampleRate));
         glide (crossovers[0], x1, blockGlide);
         glide (crossovers[1], x2, blockGlide);
         setCrossover (0, crossovers[0]);
         setCrossover (1, crossovers[1]);
 
-        targetLow = std::clamp (mod (context, pannerType, "lowPan", TK::LowPan), -1.0f, 1.0f);
-        targetMid = std::clamp (mod (context, pannerType, "midPan", TK::MidPan), -1.0f, 1.0f);
-        targetHigh = std::clamp (mod (context, pannerType, "highPan", TK::HighPan), -1.0f, 1.0f);
-        targetBalance = std::clamp (mod (context, pannerType, "msBalance", TK::MsBalance), -1.0f, 1.0f);
+        targetLow = std::clamp (mod (context, lowPanParameter), -1.0f, 1.0f);
+        targetMid = std::clamp (mod (context, midPanParameter), -1.0f, 1.0f);
+        targetHigh = std::clamp (mod (context, highPanParameter), -1.0f, 1.0f);
+        targetBalance = std::clamp (mod (context, msBalanceParameter), -1.0f, 1.0f);
     }
 
     // Moves the far channel's content into the near one by p.

@@ -53,5 +53,21 @@ private:
     float singlePan = 0.0f, midGain = 1.0f, sideGain = 1.0f;
     float lowPan = 0.0f, midPan = 0.0f, highPan = 0.0f, msBalance = 0.0f;
     const PanPair* panTable = nullptr;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter modeParameter { *this, "mode" };
+    Parameter panLawParameter { *this, "panLaw" };
+    Parameter smoothParameter { *this, "smooth" };
+    Parameter outputParameter { *this, "output" };
+    Parameter panParameter { *this, "pan" };
+    Parameter midParameter { *this, "mid" };
+    Parameter sideParameter { *this, "side" };
+    Parameter lowMidXParameter { *this, "lowMidX" };
+    Parameter midHighXParameter { *this, "midHighX" };
+    Parameter lowPanParameter { *this, "lowPan" };
+    Parameter midPanParameter { *this, "midPan" };
+    Parameter highPanParameter { *this, "highPan" };
+    Parameter msBalanceParameter { *this, "msBalance" };
 };
 } // namespace VondSlotDSP

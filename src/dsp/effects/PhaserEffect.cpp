@@ -12,9 +12,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto kType = VondEffects::Type::phaser;
-using Key = VondEffects::TargetKey;
-
 constexpr double simpleSyncBeats[] = { 0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0, 16.0 };
 
 constexpr float lowestCorner = 30.0f;
@@ -43,19 +40,19 @@ void PhaserEffect::process (juce::AudioBuffer<float>& buffer, const Context& con
     if (n <= 0 || channels < 1)
         return;
 
-    const float mix = mod (context, kType, "mix", Key::Mix);
-    const bool sync = raw (context, kType, "timing") >= 0.5f;
-    const float freeRate = mod (context, kType, "rate", Key::Rate);
-    const float centre = mod (context, kType, "centre", Key::Centre);
-    const float depth = mod (context, kType, "depth", Key::Depth);
-    const float feedback = mod (context, kType, "feedback", Key::Feedback);
-    const float stereo = mod (context, kType, "stereo", Key::Stereo);
-    const int sections = std::clamp ((int) std::nearbyint (mod (context, kType, "stages", Key::Stages)), 2, 12);
+    const float mix = mod (context, mixParameter);
+    const bool sync = raw (timingParameter) >= 0.5f;
+    const float freeRate = mod (context, rateParameter);
+    const float centre = mod (context, centreParameter);
+    const float depth = mod (context, depthParameter);
+    const float feedback = mod (context, feedbackParameter);
+    const float stereo = mod (context, stereoParameter);
+    const int sections = std::clamp ((int) std::nearbyint (mod (context, stagesParameter)), 2, 12);
 
     float target = freeRate;
     if (sync)
     {
-        const int index = std::clamp ((int) std::nearbyint (raw (context, kType, "division")), 0, 7);
+        const int index = std::clamp ((int) std::nearbyint (raw (divisionParameter)), 0, 7);
         target = SmoothedLfoRate::syncedRate (context.bpm, simpleSyncBeats[index]);
     }
     const double increment = rate.advance (target, n, sampleRate) / sampleRate;

@@ -23,5 +23,16 @@ private:
     float allpassState[2][maxSections] {};
     float lastOutput[2] {};
     SmoothedLfoRate rate;
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter timingParameter { *this, "timing" };
+    Parameter rateParameter { *this, "rate" };
+    Parameter centreParameter { *this, "centre" };
+    Parameter depthParameter { *this, "depth" };
+    Parameter feedbackParameter { *this, "feedback" };
+    Parameter stereoParameter { *this, "stereo" };
+    Parameter stagesParameter { *this, "stages" };
+    Parameter divisionParameter { *this, "division" };
 };
 } // namespace VondSlotDSP

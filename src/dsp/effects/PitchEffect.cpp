@@ -8,12 +8,6 @@
 
 namespace VondSlotDSP
 {
-namespace
-{
-constexpr auto pitchType = VondEffects::Type::pitchShifter;
-using Key = VondEffects::TargetKey;
-} // namespace
-
 void PitchEffect::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
@@ -49,13 +43,13 @@ void PitchEffect::reset()
 
 void PitchEffect::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    const int mode = std::nearbyint (raw (context, pitchType, "algorithm")) > 0.0f ? 1 : 0;
-    const float mix = mod (context, pitchType, "mix", Key::Mix);
-    const float pitch = mod (context, pitchType, "pitch", Key::Pitch);
-    const float fine = mod (context, pitchType, "fine", Key::Detune);
-    const float windowMs = mod (context, pitchType, "window", Key::Window);
-    const float stereo = mod (context, pitchType, "stereo", Key::Stereo);
-    const float fb = std::clamp (mod (context, pitchType, "feedback", Key::Feedback), 0.0f, 0.8f);
+    const int mode = std::nearbyint (raw (algorithmParameter)) > 0.0f ? 1 : 0;
+    const float mix = mod (context, mixParameter);
+    const float pitch = mod (context, pitchParameter);
+    const float fine = mod (context, fineParameter);
+    const float windowMs = mod (context, windowParameter);
+    const float stereo = mod (context, stereoParameter);
+    const float fb = std::clamp (mod (context, feedbackParameter), 0.0f, 0.8f);
     const float semis = pitch + fine / 100.0f;
 
     if (mode != activeMode)

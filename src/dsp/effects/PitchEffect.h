@@ -38,5 +38,14 @@ private:
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
     double sampleRate = 48000.0;
     int activeMode = -1;   // -1 after prepare and reset; 0 TIME DOMAIN, 1 FFT VOCODER
+
+    // The rows read in process, bound with the effect.
+    Parameter algorithmParameter { *this, "algorithm" };
+    Parameter mixParameter { *this, "mix" };
+    Parameter pitchParameter { *this, "pitch" };
+    Parameter fineParameter { *this, "fine" };
+    Parameter windowParameter { *this, "window" };
+    Parameter stereoParameter { *this, "stereo" };
+    Parameter feedbackParameter { *this, "feedback" };
 };
 } // namespace VondSlotDSP

@@ -10,8 +10,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto shufflerType = VondEffects::Type::bufferShuffler;
-using TK = VondEffects::TargetKey;
 constexpr float negligible = 0.0001f;
 
 int nearest (float v) noexcept { return (int) std::nearbyint (v); }
@@ -43,28 +41,28 @@ void ShufflerEffect::reset()
 
 int ShufflerEffect::sliceLength (const Context& c) const
 {
-    const int n = sliceCount (mod (c, shufflerType, "slices", TK::Slices));
-    const int division = std::clamp (nearest (mod (c, shufflerType, "division", TK::Division)), 0, 3);
+    const int n = sliceCount (mod (c, slicesParameter));
+    const int division = std::clamp (nearest (mod (c, divisionParameter)), 0, 3);
     const int v = (int) std::trunc (60.0 / guardedBpmFromOne (c.bpm) * sampleRate * beats[division] / n);
     return v < 17 ? 16 : v;
 }
 
 void ShufflerEffect::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    const int n = sliceCount (mod (context, shufflerType, "slices", TK::Slices));
+    const int n = sliceCount (mod (context, slicesParameter));
     const int v = sliceLength (context);
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
     if (numSamples <= 0 || numChannels <= 0)
         return;
 
-    const float mix = mod (context, shufflerType, "mix", TK::Mix);
-    const float shuffle = std::clamp (mod (context, shufflerType, "shuffle", TK::Shuffle), 0.0f, 1.0f);
-    const float probability = mod (context, shufflerType, "probability", TK::Probability);
-    const float reverse = mod (context, shufflerType, "reverse", TK::ReverseChance);
-    const float jitter = mod (context, shufflerType, "jitter", TK::Jitter);
-    const float pitch = mod (context, shufflerType, "pitch", TK::Pitch);
-    const float gate = mod (context, shufflerType, "gate", TK::GateLength);
+    const float mix = mod (context, mixParameter);
+    const float shuffle = std::clamp (mod (context, shuffleParameter), 0.0f, 1.0f);
+    const float probability = mod (context, probabilityParameter);
+    const float reverse = mod (context, reverseParameter);
+    const float jitter = mod (context, jitterParameter);
+    const float pitch = mod (context, pitchParameter);
+    const float gate = mod (context, gateParameter);
 
     const double maxDelay = (double) line.size() - 2.0;
     float* left = buffer.getWritePointer (0);

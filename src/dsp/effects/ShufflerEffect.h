@@ -37,5 +37,16 @@ private:
     bool glitch = false, reverseSlice = false, sliceActive = false;
     float shuffleAmount = 0.0f;
     EffectRandom randomState { fourCharSeed ("SHUF") };
+
+    // The rows read in process, bound with the effect.
+    Parameter slicesParameter { *this, "slices" };
+    Parameter divisionParameter { *this, "division" };
+    Parameter mixParameter { *this, "mix" };
+    Parameter shuffleParameter { *this, "shuffle" };
+    Parameter probabilityParameter { *this, "probability" };
+    Parameter reverseParameter { *this, "reverse" };
+    Parameter jitterParameter { *this, "jitter" };
+    Parameter pitchParameter { *this, "pitch" };
+    Parameter gateParameter { *this, "gate" };
 };
 } // namespace VondSlotDSP

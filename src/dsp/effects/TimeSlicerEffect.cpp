@@ -8,8 +8,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto slicerType = VondEffects::Type::timeSlicer;
-using TK = VondEffects::TargetKey;
 constexpr double ln32 = 3.4657359027997265;
 
 int nearest (float v) noexcept { return (int) std::nearbyint (v); }
@@ -262,13 +260,13 @@ void TimeSlicerEffect::process (juce::AudioBuffer<float>& buffer, const Context&
         return;
 
     const double beatSeconds = 60.0 / guardedBpm (context.bpm);
-    const int division = std::clamp (nearest (raw (context, slicerType, "division")), 0, 3);
+    const int division = std::clamp (nearest (raw (divisionParameter)), 0, 3);
     const int nextCycleLength = (int) std::clamp (std::llround (sampleRate * beatSeconds * beats[division]),
                                                   32LL, (long long) bufferLength - 8);
     if (cycleLength < 1)
         cycleLength = nextCycleLength;
 
-    const int selected = nearest (raw (context, slicerType, "engine")) >= 1 ? 1 : 0;
+    const int selected = nearest (raw (engineParameter)) >= 1 ? 1 : 0;
     if (selected != engineMode)
     {
         previousEngine = engineMode;
@@ -281,26 +279,26 @@ void TimeSlicerEffect::process (juce::AudioBuffer<float>& buffer, const Context&
         engineMode = selected;
     }
 
-    const float mix = std::clamp (mod (context, slicerType, "mix", TK::Mix), 0.0f, 1.0f);
-    const float decelAccel = std::clamp (mod (context, slicerType, "decelAccel", TK::DecelAccel), -1.0f, 1.0f);
-    block.pitch = std::clamp (mod (context, slicerType, "pitch", TK::Pitch), -24.0f, 24.0f);
-    block.jitter = std::clamp (mod (context, slicerType, "jitter", TK::Jitter), 0.0f, 1.0f);
+    const float mix = std::clamp (mod (context, mixParameter), 0.0f, 1.0f);
+    const float decelAccel = std::clamp (mod (context, decelAccelParameter), -1.0f, 1.0f);
+    block.pitch = std::clamp (mod (context, pitchParameter), -24.0f, 24.0f);
+    block.jitter = std::clamp (mod (context, jitterParameter), 0.0f, 1.0f);
 
-    const int n = nearest (mod (context, slicerType, "slices", TK::Slices));
+    const int n = nearest (mod (context, slicesParameter));
     block.slices = n < 3 ? 2 : std::min (n, maxSlices);
     // The jump chance never falls below 5 %: even at 0 some slices jump.
-    block.probability = std::clamp (mod (context, slicerType, "probability", TK::Probability), 0.05f, 1.0f);
-    block.gate = std::clamp (mod (context, slicerType, "gate", TK::GateLength), 0.05f, 1.0f);
-    block.crossfade = std::clamp (mod (context, slicerType, "crossfade", TK::Smooth), 0.0f, 1.0f);
+    block.probability = std::clamp (mod (context, probabilityParameter), 0.05f, 1.0f);
+    block.gate = std::clamp (mod (context, gateParameter), 0.05f, 1.0f);
+    block.crossfade = std::clamp (mod (context, crossfadeParameter), 0.0f, 1.0f);
 
-    const int grainSamples = (int) std::trunc (std::clamp (mod (context, slicerType, "grainSize", TK::GrainHold), 5.0f, 120.0f) * 0.001 * sampleRate);
+    const int grainSamples = (int) std::trunc (std::clamp (mod (context, grainSizeParameter), 5.0f, 120.0f) * 0.001 * sampleRate);
     block.grainSamples = grainSamples < 9 ? 8 : grainSamples;
-    const float overlap = mod (context, slicerType, "overlap", TK::Density);
+    const float overlap = mod (context, overlapParameter);
     const double k = overlap < 0.0f ? 1.0 : 1.0 - std::min ((double) overlap, 0.95);
     const int spacing = (int) std::trunc (k * block.grainSamples);
     block.spacing = spacing < 9 ? 8 : spacing;
-    block.spread = std::clamp (mod (context, slicerType, "stereoSpread", TK::Stereo), 0.0f, 1.0f);
-    block.window = std::clamp (nearest (raw (context, slicerType, "window")), 0, 2);
+    block.spread = std::clamp (mod (context, stereoSpreadParameter), 0.0f, 1.0f);
+    block.window = std::clamp (nearest (raw (windowParameter)), 0, 2);
 
     const int F = fadeSamples (sampleRate);
     float* channelL = buffer.getWritePointer (0);

@@ -92,5 +92,21 @@ private:
         float pitch = 0.0f, jitter = 0.0f, probability = 0.05f, gate = 1.0f, crossfade = 0.0f, spread = 0.0f;
         int slices = 2, grainSamples = 8, spacing = 8, window = 0;
     } block;
+
+    // The rows read in process, bound with the effect.
+    Parameter divisionParameter { *this, "division" };
+    Parameter engineParameter { *this, "engine" };
+    Parameter mixParameter { *this, "mix" };
+    Parameter decelAccelParameter { *this, "decelAccel" };
+    Parameter pitchParameter { *this, "pitch" };
+    Parameter jitterParameter { *this, "jitter" };
+    Parameter slicesParameter { *this, "slices" };
+    Parameter probabilityParameter { *this, "probability" };
+    Parameter gateParameter { *this, "gate" };
+    Parameter crossfadeParameter { *this, "crossfade" };
+    Parameter grainSizeParameter { *this, "grainSize" };
+    Parameter overlapParameter { *this, "overlap" };
+    Parameter stereoSpreadParameter { *this, "stereoSpread" };
+    Parameter windowParameter { *this, "window" };
 };
 } // namespace VondSlotDSP

@@ -2,8 +2,6 @@
 
 #include "dsp/engines/TempoGuard.h"
 #include "parameters/Destinations.h"
-#include "parameters/SlotIds.h"
-#include "modulation/ModulationEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +10,6 @@ namespace VondSlotDSP
 {
 namespace
 {
-constexpr auto gateType = VondEffects::Type::tranceGate;
 using TK = VondEffects::TargetKey;
 
 // Beats per step of the 16 division choices, in choice order.
@@ -20,11 +17,6 @@ constexpr double tranceDivisionBeats[16] = {
     0.0625, 0.125, 0.25, 0.5, 1.0, 0.03125, 1.0 / 24.0, 1.0 / 12.0, 1.0 / 6.0, 1.0 / 3.0, 2.0 / 3.0,
     0.09375, 0.1875, 0.375, 0.75, 1.5
 };
-
-constexpr const char* stepKeys[16] = { "step01", "step02", "step03", "step04", "step05", "step06", "step07", "step08",
-                                       "step09", "step10", "step11", "step12", "step13", "step14", "step15", "step16" };
-constexpr const char* probKeys[16] = { "prob01", "prob02", "prob03", "prob04", "prob05", "prob06", "prob07", "prob08",
-                                       "prob09", "prob10", "prob11", "prob12", "prob13", "prob14", "prob15", "prob16" };
 
 constexpr float soundingLevel = 0.0001f;
 
@@ -66,37 +58,13 @@ float TranceGateEffect::visualPatternValue (int step) const
 // GATE LENGTH takes the offsets of both its own key and the Step Length key.
 float TranceGateEffect::readStepLength (const Context& c) const
 {
-    float v = 0.0f;
-    juce::RangedAudioParameter* parameter = nullptr;
-
-    const auto* handle = c.effect != nullptr ? c.effect->findParameter ("stepLength") : nullptr;
-    if (handle != nullptr && handle->value != nullptr && handle->parameter != nullptr)
+    const auto& handle = stepLengthParameter.handle();
+    float v = raw (stepLengthParameter);
+    if (handle.parameter != nullptr)
     {
-        v = handle->value->load (std::memory_order_relaxed);
-        parameter = handle->parameter;
-    }
-    else if (c.state != nullptr)
-    {
-        const auto& fullId = VondEffects::slotParameterIdRef (c.slot, gateType, "stepLength");
-        parameter = c.state->getParameter (fullId);
-        auto* value = c.state->getRawParameterValue (fullId);
-        if (parameter == nullptr || value == nullptr)
-            parameter = nullptr;
-        else
-            v = value->load (std::memory_order_relaxed);
-    }
-
-    if (parameter != nullptr && c.engine != nullptr)
-    {
-        float o = 0.0f;
-        for (auto key : { TK::GateLength, TK::StepLength })
-        {
-            const int d = VondEffects::slotDestination (c.slot, key);
-            if (d >= 1 && d <= VondEffects::murvDestinationId)
-                o += c.engine->offsets[d];
-        }
-        if (o != 0.0f)
-            v = parameter->convertFrom0to1 (std::clamp (parameter->convertTo0to1 (v) + o, 0.0f, 1.0f));
+        const float o = destinationOffset (c.engine, handle.destination)
+                        + destinationOffset (c.engine, VondEffects::slotDestination (boundSlot(), TK::StepLength));
+        v = offsetValue (handle, v, o);
     }
 
     return v < 0.02f ? 0.02f : std::min (v, 1.0f);
@@ -136,20 +104,20 @@ void TranceGateEffect::generateRandomPattern (int n)
 
 void TranceGateEffect::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    const float mix = mod (context, gateType, "mix", TK::Mix);
+    const float mix = mod (context, mixParameter);
     const float L = readStepLength (context);
-    const float smooth = mod (context, gateType, "smooth", TK::Smooth);
-    const float depth = mod (context, gateType, "depth", TK::Depth);
-    const bool autoRandomise = raw (context, gateType, "autoRandomise") >= 0.5f;
-    const bool binary = raw (context, gateType, "autoRandomiseBinary") >= 0.5f;
-    const bool nextGateMode = raw (context, gateType, "gateLengthMode") >= 0.5f;
-    const int d = std::clamp (nearest (mod (context, gateType, "division", TK::Division)), 0, 15);
-    const int n = patternLengths[std::clamp (nearest (raw (context, gateType, "patternLength")), 0, 6)];
+    const float smooth = mod (context, smoothParameter);
+    const float depth = mod (context, depthParameter);
+    const bool autoRandomise = raw (autoRandomiseParameter) >= 0.5f;
+    const bool binary = raw (autoRandomiseBinaryParameter) >= 0.5f;
+    const bool nextGateMode = raw (gateLengthModeParameter) >= 0.5f;
+    const int d = std::clamp (nearest (mod (context, divisionParameter)), 0, 15);
+    const int n = patternLengths[std::clamp (nearest (raw (patternLengthParameter)), 0, 6)];
 
     for (int j = 0; j < 16; ++j)
     {
-        steps[j] = raw (context, gateType, stepKeys[j]);
-        probabilities[j] = std::clamp (raw (context, gateType, probKeys[j]), 0.0f, 1.0f);
+        steps[j] = raw (stepParameters[(size_t) j]);
+        probabilities[j] = std::clamp (raw (probabilityParameters[(size_t) j]), 0.0f, 1.0f);
     }
 
     const int mode = ! autoRandomise ? 0 : (binary ? 2 : 1);

@@ -56,5 +56,22 @@ private:
     float gateLevel = 0.0f;
     int autoMode = 0;                // 0 off, 1 dynamic, 2 binary
     EffectRandom randomState { fourCharSeed ("TRGT") };
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter smoothParameter { *this, "smooth" };
+    Parameter depthParameter { *this, "depth" };
+    Parameter autoRandomiseParameter { *this, "autoRandomise" };
+    Parameter autoRandomiseBinaryParameter { *this, "autoRandomiseBinary" };
+    Parameter gateLengthModeParameter { *this, "gateLengthMode" };
+    Parameter divisionParameter { *this, "division" };
+    Parameter patternLengthParameter { *this, "patternLength" };
+    Parameter stepLengthParameter { *this, "stepLength" };
+    static constexpr const char* stepIds[16] = { "step01", "step02", "step03", "step04", "step05", "step06", "step07", "step08",
+                                                 "step09", "step10", "step11", "step12", "step13", "step14", "step15", "step16" };
+    static constexpr const char* probabilityIds[16] = { "prob01", "prob02", "prob03", "prob04", "prob05", "prob06", "prob07", "prob08",
+                                                        "prob09", "prob10", "prob11", "prob12", "prob13", "prob14", "prob15", "prob16" };
+    std::array<Parameter, 16> stepParameters = parameterRun (*this, stepIds);
+    std::array<Parameter, 16> probabilityParameters = parameterRun (*this, probabilityIds);
 };
 } // namespace VondSlotDSP

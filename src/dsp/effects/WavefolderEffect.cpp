@@ -47,23 +47,20 @@ void WavefolderEffect::reset()
 
 void WavefolderEffect::process (juce::AudioBuffer<float>& buffer, const Context& context)
 {
-    using K = VondEffects::TargetKey;
-    constexpr auto t = VondEffects::Type::wavefolder;
-
     const int channels = std::min (buffer.getNumChannels(), 2);
     const int numSamples = buffer.getNumSamples();
     if (channels < 1 || numSamples < 1)
         return;
 
-    const float mix = mod (context, t, "mix", K::Mix);
-    const float drive = mod (context, t, "drive", K::Drive);
-    const float folds = mod (context, t, "folds", K::Folds);
-    const float stagesValue = mod (context, t, "stages", K::Stages);
-    const float threshold = mod (context, t, "threshold", K::Threshold);
-    const float symmetry = mod (context, t, "symmetry", K::Symmetry);
-    const float bias = mod (context, t, "bias", K::Bias);
-    const float tone = mod (context, t, "tone", K::Tone);
-    const float reduction = raw (context, t, "gainReduction");
+    const float mix = mod (context, mixParameter);
+    const float drive = mod (context, driveParameter);
+    const float folds = mod (context, foldsParameter);
+    const float stagesValue = mod (context, stagesParameter);
+    const float threshold = mod (context, thresholdParameter);
+    const float symmetry = mod (context, symmetryParameter);
+    const float bias = mod (context, biasParameter);
+    const float tone = mod (context, toneParameter);
+    const float reduction = raw (gainReductionParameter);
 
     const float w = std::clamp (threshold, 0.1f, 1.0f);
     const float g = drive * (0.5f * folds + 0.5f);

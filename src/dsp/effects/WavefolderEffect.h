@@ -22,5 +22,16 @@ public:
 private:
     double sampleRate = 48000.0;
     float toneState[2] {};   // low-pass memories, left and right
+
+    // The rows read in process, bound with the effect.
+    Parameter mixParameter { *this, "mix" };
+    Parameter driveParameter { *this, "drive" };
+    Parameter foldsParameter { *this, "folds" };
+    Parameter stagesParameter { *this, "stages" };
+    Parameter thresholdParameter { *this, "threshold" };
+    Parameter symmetryParameter { *this, "symmetry" };
+    Parameter biasParameter { *this, "bias" };
+    Parameter toneParameter { *this, "tone" };
+    Parameter gainReductionParameter { *this, "gainReduction" };
 };
 } // namespace VondSlotDSP

@@ -98,6 +98,11 @@ public:
     float readLeft (double delay) const noexcept { return read (left.data(), length, writeIndex, filledCount, delay); }
     float readRight (double delay) const noexcept { return read (right.data(), length, writeIndex, filledCount, delay); }
 
+    // The read `ahead` writes from now, as far as it reaches back past those writes: the same
+    // position and fill gates, over what is written now.
+    float readLeftAhead (double delay, int ahead) const noexcept { return readAhead (left.data(), delay, ahead); }
+    float readRightAhead (double delay, int ahead) const noexcept { return readAhead (right.data(), delay, ahead); }
+
     // Writes one frame and advances; does nothing before prepare. Values below -300 dB are
     // stored as 0 so that feedback through the lines dies out to digital silence.
     void write (float l, float r) noexcept
@@ -112,11 +117,21 @@ public:
             ++filledCount;
     }
 
+    const float* leftLine() const noexcept { return left.data(); }
+    const float* rightLine() const noexcept { return right.data(); }
     int size() const noexcept { return length; }
     int filled() const noexcept { return filledCount; }
     int position() const noexcept { return writeIndex; }
 
 private:
+    float readAhead (const float* line, double delay, int ahead) const noexcept
+    {
+        int index = writeIndex + ahead;
+        if (index >= length)
+            index = length > 0 ? index % length : 0;
+        return read (line, length, index, std::min (filledCount + ahead, length), delay);
+    }
+
     std::vector<float> left, right;
     int length = 0;
     int writeIndex = 0;

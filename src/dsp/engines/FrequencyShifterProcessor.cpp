@@ -8,23 +8,20 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
 
-// One channel. The feedback value is refreshed every sample while feedback is on, and always at
-// the block's last sample, so a block that raises the feedback from 0 starts from the previous
-// block's last output.
-void shiftChannel (float* data, int numSamples, double increment, float k, float mix,
-                   double& phase, float& previous, float& feedback) noexcept
+// One channel's state through a block. The feedback value is refreshed every sample while
+// feedback is on, and always at the block's last sample, so a block that raises the feedback
+// from 0 starts from the previous block's last output.
+struct Lane
 {
-    const float dryGain = 1.0f - mix;
-    const bool refreshEverySample = k > 0.0f;
-
-    // The carrier at 2 pi times each sample's phase, rotated from the block's first sample.
-    VondFast::Rotator carrier;
+    Lane (float* samples, double step, double& phaseState, float& previousState, float& feedbackState) noexcept
+        : data (samples), increment (step), phase (phaseState), previous (previousState), feedback (feedbackState)
     {
+        // The carrier at 2 pi times each sample's phase, rotated from the block's first sample.
         const double advanced = phase + increment;
         carrier.start (twoPi * (advanced - std::floor (advanced)), twoPi * increment);
     }
 
-    for (int n = 0; n < numSamples; ++n)
+    void step (int n, int numSamples, float k, float mix, float dryGain, bool refreshEverySample) noexcept
     {
         const double advanced = phase + increment;
         phase = advanced - std::floor (advanced);   // stays in 0..1 for negative shifts too
@@ -38,7 +35,14 @@ void shiftChannel (float* data, int numSamples, double increment, float k, float
             feedback = VondFast::tanh (y);
         data[n] = x * dryGain + y * mix;
     }
-}
+
+    float* data;
+    double increment;
+    double& phase;
+    float& previous;
+    float& feedback;
+    VondFast::Rotator carrier;
+};
 } // namespace
 
 void FrequencyShifterProcessor::clearState() noexcept
@@ -70,7 +74,22 @@ void FrequencyShifterProcessor::process (float* left, float* right, int numSampl
     const double fR = (double) p.shift + (double) p.fine - 45.0 * (double) p.stereo;
     const float k = std::clamp (p.feedback, 0.0f, 0.95f);
 
-    shiftChannel (left, numSamples, fL / sampleRate, k, m, phaseLeft, previousLeft, feedbackLeft);
-    if (right != nullptr)
-        shiftChannel (right, numSamples, fR / sampleRate, k, m, phaseRight, previousRight, feedbackRight);
+    const float dryGain = 1.0f - m;
+    const bool refreshEverySample = k > 0.0f;
+    Lane l (left, fL / sampleRate, phaseLeft, previousLeft, feedbackLeft);
+    if (right == nullptr)
+    {
+        for (int n = 0; n < numSamples; ++n)
+            l.step (n, numSamples, k, m, dryGain, refreshEverySample);
+        return;
+    }
+
+    // Both channels in one loop: the feedback through each is a serial chain, and two chains
+    // side by side run in the time of one.
+    Lane r (right, fR / sampleRate, phaseRight, previousRight, feedbackRight);
+    for (int n = 0; n < numSamples; ++n)
+    {
+        l.step (n, numSamples, k, m, dryGain, refreshEverySample);
+        r.step (n, numSamples, k, m, dryGain, refreshEverySample);
+    }
 }

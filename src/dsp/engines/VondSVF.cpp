@@ -53,13 +53,39 @@ void VondSVF::process (const juce::dsp::ProcessContextReplacing<float>& context)
         return;
     }
 
+    // The states in locals (the output cannot then alias them) and a stereo block's two channels
+    // in one loop, so that their recurrences run side by side.
     const auto channels = juce::jmin (output.getNumChannels(), s1.size());
-    for (size_t c = 0; c < channels; ++c)
+    const size_t n = output.getNumSamples();
+    if (channels == 2)
     {
-        const auto* in = input.getChannelPointer (c);
-        auto* out = output.getChannelPointer (c);
-        for (size_t i = 0; i < output.getNumSamples(); ++i)
-            out[i] = processSample ((int) c, in[i]);
+        const auto* inL = input.getChannelPointer (0);
+        const auto* inR = input.getChannelPointer (1);
+        auto* outL = output.getChannelPointer (0);
+        auto* outR = output.getChannelPointer (1);
+        float aL, bL, aR, bR;
+        loadState (0, aL, bL);
+        loadState (1, aR, bR);
+        for (size_t i = 0; i < n; ++i)
+        {
+            outL[i] = step (inL[i], aL, bL);
+            outR[i] = step (inR[i], aR, bR);
+        }
+        storeState (0, aL, bL);
+        storeState (1, aR, bR);
+    }
+    else
+    {
+        for (size_t c = 0; c < channels; ++c)
+        {
+            const auto* in = input.getChannelPointer (c);
+            auto* out = output.getChannelPointer (c);
+            float a, b;
+            loadState ((int) c, a, b);
+            for (size_t i = 0; i < n; ++i)
+                out[i] = step (in[i], a, b);
+            storeState ((int) c, a, b);
+        }
     }
 
     // Decayed state is flushed so that silence stays exactly silent.

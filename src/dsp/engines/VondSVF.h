@@ -21,14 +21,31 @@ public:
 
     float processSample (int channel, float x) noexcept
     {
-        auto& a = s1[(size_t) channel];
-        auto& b = s2[(size_t) channel];
+        return step (x, s1[(size_t) channel], s2[(size_t) channel]);
+    }
+
+    // One sample with the channel's two integrator states held by the caller (in locals, which
+    // the output cannot alias): loadState, step per sample, storeState.
+    float step (float x, float& a, float& b) const noexcept
+    {
         const float hp = h * (x - (R2 + g) * a - b);
         const float bp = g * hp + a;
         a = g * hp + bp;
         const float lp = g * bp + b;
         b = g * bp + lp;
         return type == 1 ? bp : (type == 2 ? hp : lp);
+    }
+
+    void loadState (int channel, float& a, float& b) const noexcept
+    {
+        a = s1[(size_t) channel];
+        b = s2[(size_t) channel];
+    }
+
+    void storeState (int channel, float a, float b) noexcept
+    {
+        s1[(size_t) channel] = a;
+        s2[(size_t) channel] = b;
     }
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;

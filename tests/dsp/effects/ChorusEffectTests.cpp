@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -104,5 +105,29 @@ TEST (ChorusEffect, AfterResetTheFirstSamplesAreDry)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 240; ++i)
             ASSERT_EQ (output.getSample (c, i), 0.5f * input.getSample (c, i)) << "sample " << i;
+}
+TEST (ChorusEffect, TheBlockSizeChangesNoSample)
+{
+    // Voices run one after another over a stretch whose taps all reach behind what it writes,
+    // sample by sample otherwise; blocks of 1, 100 and 512 samples must give the same output bit
+    // for bit, for the shortest delay at a low rate (taps inside the stretch) and the longest.
+    struct Row { double rate; float delayMs; };
+    const Row rows[] = { { 22050.0, 4.0f }, { 48000.0, 45.0f } };
+    const auto input = VondTest::makeNoise (16384);
+    for (const auto& row : rows)
+    {
+        std::vector<juce::AudioBuffer<float>> outputs;
+        for (const int block : { 1, 100, 512 })
+        {
+            VondTest::EffectHarness harness (Type::hyperprismChorus, row.rate, 512);
+            harness.set ({ { "mix", 1.0f }, { "rate", 5.0f }, { "delay", row.delayMs }, { "depth", 36.0f }, { "voices", 6.0f },
+                           { "spread", 1.0f }, { "prism", 1.0f }, { "feedback", 0.9f }, { "width", 2.0f } });
+            auto output = input;
+            harness.process (output, block);
+            outputs.push_back (output);
+        }
+        EXPECT_EQ (VondTest::firstDifference (outputs[1], outputs[0]), "") << row.rate << " Hz, blocks of 100";
+        EXPECT_EQ (VondTest::firstDifference (outputs[2], outputs[0]), "") << row.rate << " Hz, blocks of 512";
+    }
 }
 } // namespace

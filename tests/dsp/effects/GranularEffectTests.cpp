@@ -167,6 +167,46 @@ TEST (GranularEffect, FreezingANearlyEmptyLineLoopsNoMoreThanWasRecorded)
     }
 }
 
+TEST (GranularEffect, TheBlockSizeChangesNoSample)
+{
+    // Grains read either sample by sample or grain by grain when their reads stay behind the
+    // audio the block writes; blocks of 1, 100 and 512 samples split the work differently and
+    // must give the same output bit for bit: short delays that fast grains pull down to the
+    // write position, long delays with feedback, and a freeze switched on half-way.
+    struct Row { const char* what; float delayMs; float pitch; float rate; float feedback; bool freeze; };
+    const Row rows[] = {
+        { "short delay, fast grains", 2.0f, 12.0f, 2.0f, 0.5f, false },
+        { "long delay, feedback", 120.0f, 7.0f, 1.5f, 0.9f, false },
+        { "slow grains", 30.0f, -12.0f, 0.5f, 0.3f, false },
+        { "frozen half-way", 40.0f, 5.0f, 1.2f, 0.6f, true },
+    };
+
+    constexpr int total = 24576;
+    const auto input = VondTest::makeNoise (total);
+    for (const auto& row : rows)
+    {
+        std::vector<juce::AudioBuffer<float>> outputs;
+        for (const int block : { 1, 100, 512 })
+        {
+            VondTest::EffectHarness harness (Type::granularDelay, 48000.0, 512);
+            harness.set ({ { "mix", 1.0f }, { "delay", row.delayMs }, { "attack", 3.0f }, { "grainHold", 20.0f },
+                           { "grainSpacing", 1.0f }, { "density", 2.0f }, { "waveSpacing", 1.5f },
+                           { "pitch", row.pitch }, { "rate", row.rate }, { "feedback", row.feedback } });
+            auto output = input;
+            juce::AudioBuffer<float> first (output.getArrayOfWritePointers(), 2, 0, total / 2);
+            juce::AudioBuffer<float> second (output.getArrayOfWritePointers(), 2, total / 2, total / 2);
+            harness.process (first, block);
+            if (row.freeze)
+                harness.set ("freeze", 1.0f);
+            harness.process (second, block);
+            outputs.push_back (output);
+        }
+
+        EXPECT_EQ (VondTest::firstDifference (outputs[1], outputs[0]), "") << row.what << ", blocks of 100";
+        EXPECT_EQ (VondTest::firstDifference (outputs[2], outputs[0]), "") << row.what << ", blocks of 512";
+    }
+}
+
 TEST (GranularEffect, DivisionBeats)
 {
     EXPECT_DOUBLE_EQ (VondSlotDSP::GranularEffect::divisionBeats (4), 1.0);

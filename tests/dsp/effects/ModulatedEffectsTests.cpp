@@ -85,7 +85,6 @@ TEST (ModulatedEffects, EmptyBlocksAndUnpreparedEffectsAreHarmless)
         auto fresh = VondSlotDSP::create (type);
         fresh->bindParameters (harness.processor.tree, 0);
         auto context = harness.context;
-        context.effect = fresh.get();
         auto buffer = VondTest::makeNoise (512);
         fresh->process (buffer, context);
         EXPECT_TRUE (VondTest::allFinite (buffer)) << nameOf (type);
