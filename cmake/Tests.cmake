@@ -70,6 +70,13 @@ if(VOND_JACKD)
              COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/state_survives_kill.sh"
                      $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe> $<TARGET_FILE:vondmurv-cli>)
     set_tests_properties(e2e.state_survives_kill PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+    # The user's tour (scripts/tour runs the same): every page driven with xdotool on a display
+    # and a JACK server of its own; its pictures land in tour/ of the build folder.
+    add_test(NAME e2e.tour
+             COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/tour.sh"
+                     $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe> $<TARGET_FILE:vondmurv-cli>
+                     "${CMAKE_BINARY_DIR}/tour")
+    set_tests_properties(e2e.tour PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
 
 # Colour recall in the standalone application: a restored state's colours reach the settings file.

@@ -11,7 +11,7 @@ VOND_PACKAGES=(
     libflac-dev libogg-dev libvorbis-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtk-3-dev libwebkit2gtk-4.0-dev libcurl4-openssl-dev libfftw3-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
-    xvfb xauth jackd2 xdotool
+    xvfb xauth jackd2 xdotool x11-apps
 )
 
 # vond_install_packages [package...]: the given Debian packages, or VOND_PACKAGES without any.

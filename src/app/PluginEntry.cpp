@@ -19,6 +19,21 @@ void storeStateInWrapperSettings (const juce::AudioProcessor& processor)
     if (auto* file = dynamic_cast<juce::PropertiesFile*> (holder->settings.get()))
         file->saveIfNeeded();
 }
+
+// The end-to-end tour checks for updates against a manifest served on this machine: the
+// variable VONDMURV_TEST_MANIFEST_URL is taken only when it is a plain http address on
+// 127.0.0.1, so it can never send the check anywhere else.
+VondUpdate::Service::Options updateOptions()
+{
+    VondUpdate::Service::Options options;
+    const auto address = juce::SystemStats::getEnvironmentVariable ("VONDMURV_TEST_MANIFEST_URL", {});
+    if (address.startsWith ("http://127.0.0.1:") || address.startsWith ("http://127.0.0.1/"))
+    {
+        options.manifestUrl = address;
+        options.allowLoopbackHttp = true;
+    }
+    return options;
+}
 } // namespace
 
 // The framework's standalone wrapper asks for the processor through this entry point. Colour
@@ -26,7 +41,7 @@ void storeStateInWrapperSettings (const juce::AudioProcessor& processor)
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     VondTheme::registerColourRecall();
-    auto* processor = new VondMurvAudioProcessor();
+    auto* processor = new VondMurvAudioProcessor (updateOptions());
     processor->stateAutosave->setWriter ([processor] { storeStateInWrapperSettings (*processor); });
     return processor;
 }

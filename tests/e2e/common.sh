@@ -3,9 +3,11 @@
 # and the application on it. Everything started here is stopped on exit.
 work="$(mktemp -d)"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" JACK_NO_AUDIO_RESERVATION=1
+# The server runs without real-time scheduling unless the script sets e2e_jack_realtime=--realtime.
 # One server name per build: if a server of an earlier run was killed outright, JACK reclaims its
 # registry entry for a new server of the same name (and only then).
-export JACK_DEFAULT_SERVER="vondmurv-e2e-$(printf '%s' "$app" | cksum | cut -d ' ' -f 1)"
+# A script that runs beside the others names its own server with e2e_name.
+export JACK_DEFAULT_SERVER="vondmurv-e2e-$(printf '%s' "$app" | cksum | cut -d ' ' -f 1)${e2e_name:+-$e2e_name}"
 settings="$XDG_CONFIG_HOME/VondMurv.settings"
 mkdir -p "$XDG_CONFIG_HOME"
 
@@ -25,21 +27,25 @@ XML
 pids=()
 app_pid=""
 jack_pid=""
-# Stops the clients first and the server last, giving each time to leave: a server that is
-# killed outright keeps its entry in JACK's machine-wide registry, which holds eight servers.
+# Stops what was started last first (the clients before their display) and the server last,
+# giving each time to leave: a server that is killed outright keeps its entry in JACK's
+# machine-wide registry, which holds eight servers.
 cleanup() {
-    local pid
-    for pid in "${pids[@]}" $jack_pid; do
+    local pid i
+    local order=()
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do order+=("${pids[i]}"); done
+    for pid in "${order[@]}" $jack_pid; do
         kill "$pid" 2>/dev/null
         for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null
     done
-    rm -rf "$work"
+    # E2E_KEEP=1 keeps the work folder (logs, recordings, dumps) for a look after a run.
+    [ -n "${E2E_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 
 run_jack() {
-    jackd --no-realtime -d dummy -r 48000 -p 256 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
+    jackd ${e2e_jack_realtime:---no-realtime} -d dummy -r 48000 -p 256 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
     jack_pid=$!
     for i in $(seq 50); do jack_lsp > /dev/null 2>&1 && return 0; kill -0 "$jack_pid" 2>/dev/null || return 1; sleep 0.2; done
     return 1
@@ -53,6 +59,17 @@ start_jack() {
         python3 "$(dirname "${BASH_SOURCE[0]}")/reclaim_jack_registry.py" && run_jack && return 0
     fi
     echo "jackd did not start"; cat "$work/jackd.log"; exit 1
+}
+
+# start_display WxH: a virtual X display of its own (DISPLAY points at it), for a script that
+# must not share the display of the tests around it.
+start_display() {
+    local number
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    for i in $(seq 100); do number=$(cat "$work/display" 2>/dev/null); [ -n "$number" ] && break; sleep 0.1; done
+    [ -n "$number" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    export DISPLAY=":$number"
 }
 
 # start_app APP: starts the application and waits until its JACK ports are there.
