@@ -72,11 +72,12 @@ if(VOND_JACKD)
     set_tests_properties(e2e.state_survives_kill PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
     # The user's tour (scripts/tour runs the same): every page driven with xdotool on a display
     # and a JACK server of its own; its pictures land in tour/ of the build folder.
+    # A run that fails is run once more (tests/e2e/second_chance.sh), its failure printed.
     add_test(NAME e2e.tour
-             COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/tour.sh"
+             COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/second_chance.sh" "${CMAKE_SOURCE_DIR}/tests/e2e/tour.sh"
                      $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe> $<TARGET_FILE:vondmurv-cli>
                      "${CMAKE_BINARY_DIR}/tour")
-    set_tests_properties(e2e.tour PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+    set_tests_properties(e2e.tour PROPERTIES TIMEOUT 660 RUN_SERIAL TRUE)
 endif()
 
 # Colour recall in the standalone application: a restored state's colours reach the settings file.

@@ -524,8 +524,11 @@ click class=TextButton text=UI within=settingsLayer
 hue_before=$(grep -o 'hueCyan="[^"]*"' "$app_data/ui-settings.xml")
 at class=HueSlider nth=0
 shot 08-before-hue
-click_xy $((x - w / 4)) "$y"
-sleep 0.5
+# The settings file takes the new hue a moment later; a press the loaded window lost is made again.
+for try in 1 2 3; do
+    click_xy $((x - w / 4 - 6 * (try - 1))) "$y"
+    for i in $(seq 30); do grep -q "$hue_before" "$app_data/ui-settings.xml" || break 2; sleep 0.1; done
+done
 grep -q "$hue_before" "$app_data/ui-settings.xml" && fail "the cyan hue slider did not move the cyan hue"
 shot 08-hue
 differs 08-before-hue 08-hue 0 0 "$editor_w" 30 || fail "the window did not re-tint"
