@@ -170,8 +170,11 @@ TEST (DestinationList, ListsAKeySharedByTwoRowsOnceUnderTheFirstRowsName)
     EXPECT_EQ (std::count_if (panner.items.begin(), panner.items.end(), [] (const auto& i) { return i.second == "MID"; }), 2);
     bool freezeOffered = false;
     for (int t = 0; t < VondEffects::numTypes; ++t)
-        for (const auto& item : buildDestinationMenu (chainOfOneType (VondEffects::clampType (t)), true).groups[1].items)
+    {
+        const auto menu = buildDestinationMenu (chainOfOneType (VondEffects::clampType (t)), true);
+        for (const auto& item : menu.groups[1].items)
             freezeOffered = freezeOffered || item.first == VondEffects::slotDestination (0, VondEffects::TargetKey::Freeze) + 1;
+    }
     EXPECT_TRUE (freezeOffered);
 }
 
