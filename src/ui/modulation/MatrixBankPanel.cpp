@@ -7,6 +7,7 @@ namespace
 constexpr int margin = 6;
 constexpr int headerHeight = 22;
 constexpr int smallestRowHeight = 23;   // below it a row is drawn 22 px high
+constexpr int headerGap = 5;
 }
 
 MatrixBankPanel::MatrixBankPanel (juce::AudioProcessorValueTreeState& state, VondMurvAudioProcessor& processor, int first)
@@ -61,6 +62,8 @@ void MatrixBankPanel::paint (juce::Graphics& g)
 {
     g.setColour (VondTheme::themed (juce::Colour (0xff58cbfd), 0).withAlpha ((juce::uint8) 0xe6));
     g.setFont (juce::Font (11.0f, juce::Font::bold));
+    // Each header keeps a small gap before the next column, so a header that fills its column
+    // ("LOCK" beside "SOURCE") does not run into its neighbour; it is narrowed a little to fit.
     for (const auto& column : columns())
-        g.drawText (column.text, column.bounds, juce::Justification::centredLeft, true);
+        g.drawFittedText (column.text, column.bounds.withTrimmedRight (headerGap), juce::Justification::centredLeft, 1, 0.8f);
 }

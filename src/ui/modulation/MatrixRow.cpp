@@ -278,30 +278,35 @@ void MatrixRow::paint (juce::Graphics& g)
 
 void MatrixRow::resized()
 {
-    const auto W = getWidth(), H = getHeight();
+    // The controls grow with the row up to a row of the relaxed design (40 px); a taller row (a
+    // large window in the classic scaling mode) centres them instead of stretching the combos
+    // into tall empty boxes.
+    constexpr int designRowHeight = 40;
+    const auto W = getWidth(), H = juce::jmin (getHeight(), designRowHeight);
     const auto clamp0 = [] (int v) { return juce::jmax (0, v); };
+    const auto top = clamp0 (getHeight() - H) / 2;
     auto avail = clamp0 (W - 6);
     const auto fullH = clamp0 (H - 4), smallH = clamp0 (H - 6);
 
     const auto a = juce::jmin (avail, 32);
-    numberLabel.setBounds (3, 2, clamp0 (a), fullH);
+    numberLabel.setBounds (3, top + 2, clamp0 (a), fullH);
     avail -= a;
 
     auto c = juce::jmin (avail, 30);
-    routeToggle.setBounds (a + 7, 3, clamp0 (c - 8), smallH);
+    routeToggle.setBounds (a + 7, top + 3, clamp0 (c - 8), smallH);
     auto x0 = a + c + 3;
     avail -= c;
 
     c = juce::jmin (avail, 28);
-    lockButton->setBounds (x0 + 2, 3, clamp0 (c - 4), smallH);
+    lockButton->setBounds (x0 + 2, top + 3, clamp0 (c - 4), smallH);
     x0 += c;
     avail -= c;
 
     const auto s = juce::jmin (avail, 176);
-    sourceCombo.setBounds (x0 + 2, 2, clamp0 (s - 4), fullH);
+    sourceCombo.setBounds (x0 + 2, top + 2, clamp0 (s - 4), fullH);
     const auto d = juce::jmin (avail - s, 280);
-    destinationCombo.setBounds (x0 + s + 2, 2, clamp0 (d - 4), fullH);
+    destinationCombo.setBounds (x0 + s + 2, top + 2, clamp0 (d - 4), fullH);
     const auto k = juce::jmin (avail - s - d, 105);
-    curveCombo.setBounds (x0 + avail - k + 2, 2, clamp0 (k - 4), fullH);
-    depthSlider.setBounds (x0 + s + d + 2, 2, clamp0 (avail - s - d - k - 4), fullH);
+    curveCombo.setBounds (x0 + avail - k + 2, top + 2, clamp0 (k - 4), fullH);
+    depthSlider.setBounds (x0 + s + d + 2, top + 2, clamp0 (avail - s - d - k - 4), fullH);
 }

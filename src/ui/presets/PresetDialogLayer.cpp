@@ -1,6 +1,7 @@
 #include "ui/presets/PresetDialogLayer.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/common/NameEditorStyle.h"
 #include "ui/theme/ColourModel.h"
 
 #include <VondMurvBinaryData.h>
@@ -30,10 +31,7 @@ PresetDialogLayer::PresetDialogLayer (VondMurvAudioProcessor& p) : processor (p)
     nameEditor.setName ("nameEditor");
     nameEditor.setMultiLine (false);
     nameEditor.setSelectAllWhenFocused (true);
-    nameEditor.setTextToShowWhenEmpty ("Preset name", juce::Colour (0x59ffffff));
-    VondTheme::setColour (nameEditor, juce::TextEditor::backgroundColourId, fieldBackground);
-    VondTheme::setColour (nameEditor, juce::TextEditor::outlineColourId, juce::Colour (0x8c58cbfd));
-    VondTheme::setColour (nameEditor, juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff58cbfd));
+    VondUi::styleNameEditor (nameEditor, "Preset name");
     nameEditor.onReturnKey = [this]
     {
         if (mode == Mode::saveDialog)

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsCards.h"
 
+#include "ui/common/NameEditorStyle.h"
 #include "ui/theme/ColourModel.h"
 
 #include <algorithm>
@@ -59,10 +60,7 @@ void styleFileDialog (juce::Label& title, juce::Label& help, juce::Label& status
     style (help, 12.0f, false, juce::Colour (0xb8ffffff));
     style (status, 11.5f, true, juce::Colour (0xc7ffffff));
 
-    nameEditor.setTextToShowWhenEmpty (emptyNameText, juce::Colour (0x59ffffff));
-    VondTheme::setColour (nameEditor, juce::TextEditor::backgroundColourId, field);
-    VondTheme::setColour (nameEditor, juce::TextEditor::outlineColourId, juce::Colour (0x8c58cbfd));
-    VondTheme::setColour (nameEditor, juce::TextEditor::focusedOutlineColourId, accent);
+    VondUi::styleNameEditor (nameEditor, emptyNameText);
 
     VondTheme::setColour (list, juce::ListBox::backgroundColourId, field);
     VondTheme::setColour (list, juce::ListBox::outlineColourId, juce::Colour (0xff4b3a80));
