@@ -21,13 +21,13 @@ void storeStateInWrapperSettings (const juce::AudioProcessor& processor)
 }
 
 // The end-to-end tour checks for updates against a manifest served on this machine: the
-// variable VONDMURV_TEST_MANIFEST_URL is taken only when it is a plain http address on
+// variable VONDMURV_TEST_MANIFEST_URL is taken only when it is a plain http address whose host is
 // 127.0.0.1, so it can never send the check anywhere else.
 VondUpdate::Service::Options updateOptions()
 {
     VondUpdate::Service::Options options;
     const auto address = juce::SystemStats::getEnvironmentVariable ("VONDMURV_TEST_MANIFEST_URL", {});
-    if (address.startsWith ("http://127.0.0.1:") || address.startsWith ("http://127.0.0.1/"))
+    if (VondUpdate::isLoopbackTestAddress (address))
     {
         options.manifestUrl = address;
         options.allowLoopbackHttp = true;

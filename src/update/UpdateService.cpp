@@ -143,6 +143,22 @@ bool isValidHttpsAddress (const juce::String& text)
     return text.startsWithIgnoreCase ("https://") && hasHostAfter (text, 8) && hasOnlyUrlCharacters (text);
 }
 
+bool isLoopbackTestAddress (const juce::String& text)
+{
+    const juce::String host ("http://127.0.0.1");
+    if (! text.startsWith (host) || text.containsAnyOf ("@\\") || ! hasOnlyUrlCharacters (text))
+        return false;
+    auto rest = text.substring (host.length());
+    if (rest.startsWithChar (':'))
+    {
+        const auto port = rest.substring (1).upToFirstOccurrenceOf ("/", false, false);
+        if (port.isEmpty() || ! port.containsOnly ("0123456789"))
+            return false;
+        rest = rest.substring (1 + port.length());
+    }
+    return rest.startsWithChar ('/');
+}
+
 VersionParts versionParts (juce::String text)
 {
     text = text.trim();

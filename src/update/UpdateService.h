@@ -32,6 +32,11 @@ constexpr int stopWaitMs = 6500;
 // backtick, dollar, backslash, blank, control or non-ASCII character.
 bool isValidHttpsAddress (const juce::String& text);
 
+// A manifest address on this machine for the end-to-end tests: plain http, the host exactly
+// 127.0.0.1, then an optional port of digits, then a path; no "@" (which would make
+// "127.0.0.1:port" user information before another host) and no backslash.
+bool isLoopbackTestAddress (const juce::String& text);
+
 struct VersionParts
 {
     int major = 0, minor = 0, patch = 0;

@@ -136,6 +136,27 @@ TEST (UpdateRules, VersionsAndAddresses)
         EXPECT_EQ (VondUpdate::isValidHttpsAddress (juce::String::fromUTF8 (a.text)), a.valid) << a.text;
 }
 
+// The tests' manifest address is taken only when its host is this machine's loopback address.
+TEST (UpdateRules, LoopbackTestAddress)
+{
+    const struct
+    {
+        const char* text;
+        bool valid;
+    } addresses[] = { { "http://127.0.0.1:8080/manifest.json", true },
+                      { "http://127.0.0.1/manifest.json", true },
+                      { "http://127.0.0.1:80@example.com/manifest.json", false },
+                      { "http://127.0.0.1.example.com/manifest.json", false },
+                      { "http://127.0.0.1:/manifest.json", false },
+                      { "http://127.0.0.1:80x/manifest.json", false },
+                      { "http://127.0.0.1:8080", false },
+                      { "http://127.0.0.1\\@example.com/", false },
+                      { "https://127.0.0.1:8080/manifest.json", false },
+                      { "", false } };
+    for (const auto& a : addresses)
+        EXPECT_EQ (VondUpdate::isLoopbackTestAddress (a.text), a.valid) << a.text;
+}
+
 // Numbers the framework's parser would gather past a 64-bit integer are refused before parsing;
 // long fractions and long digit runs inside strings are ordinary manifest text.
 TEST (UpdateRules, ManifestNumbers)
