@@ -9,7 +9,6 @@ namespace VondModulation
 {
 namespace
 {
-constexpr int ioKey = 65;
 constexpr int lastSlotParameterKey = 64;
 
 // The slot of a listed index: the I|O and Beat rows and keys 67..73 decode like every slot index.
@@ -46,7 +45,7 @@ std::vector<DestinationEntry> destinationEntries (const DestinationChain& chain)
     {
         const auto s = juce::jlimit (0, VondEffects::numSlots - 1, position);
         const auto& name = chain.slotNames[(size_t) s];
-        entries.push_back ({ name + " / I|O", VondEffects::slotDestination (s, ioKey) });
+        entries.push_back ({ name + " / I|O", VondEffects::slotDestination (s, VondEffects::TargetKey::Io) });
 
         std::array<bool, lastSlotParameterKey + 1> taken {};
         for (const auto& spec : VondEffects::specsFor (VondEffects::clampType (chain.types[(size_t) s])))

@@ -5,7 +5,7 @@
 #include "processor/PluginProcessor.h"
 #include "random/MatrixDraws.h"
 
-#include <array>
+#include <initializer_list>
 #include <cmath>
 
 namespace
@@ -57,16 +57,26 @@ std::vector<int> participants (VondMurvAudioProcessor& processor, int firstRow, 
     return rows;
 }
 
-// One parameter of every participating row, dealt out again: read, shuffled, written back where
-// it moved.
-void dealOut (VondMurvAudioProcessor& processor, const std::vector<int>& rows, const StaticId* ids)
+// Some parameters of every participating row, dealt out again: each column is read, then the
+// columns are shuffled one after the other in the order given, then each row takes its new
+// values in that order, each written only where it moved.
+void dealOut (VondMurvAudioProcessor& processor, const std::vector<int>& rows, std::initializer_list<const StaticId*> columns)
 {
-    std::vector<float> values;
-    for (const int row : rows)
-        values.push_back (normalisedOf (parameter (processor, ids[row])));
-    VondRandom::shuffleInPlace (values, processor.messageRandom);
+    std::vector<std::vector<float>> values;
+    for (const auto* ids : columns)
+    {
+        auto& list = values.emplace_back();
+        for (const int row : rows)
+            list.push_back (normalisedOf (parameter (processor, ids[row])));
+    }
+    for (auto& list : values)
+        VondRandom::shuffleInPlace (list, processor.messageRandom);
     for (size_t i = 0; i < rows.size(); ++i)
-        VondEdits::writeNormalised (parameter (processor, ids[rows[i]]), values[i]);
+    {
+        size_t c = 0;
+        for (const auto* ids : columns)
+            VondEdits::writeNormalised (parameter (processor, ids[rows[i]]), values[c++][i]);
+    }
 }
 
 // A MURV route moved onto a band pan of a linked MULTIBAND PANNER is switched off (and back).
@@ -108,7 +118,7 @@ void shuffleSources (VondMurvAudioProcessor& processor, int firstRow)
     processor.beginUndoTransaction ("Shuffle matrix sources");
     if (const auto rows = participants (processor, firstRow, processor.randomProfile.matrixScrambleLeft); ! rows.empty())
     {
-        dealOut (processor, rows, modSource);
+        dealOut (processor, rows, { modSource });
         syncPanners (processor);
     }
     processor.endUndoTransaction();
@@ -119,17 +129,7 @@ void scrambleRoutes (VondMurvAudioProcessor& processor, int firstRow)
     processor.beginUndoTransaction ("Scramble matrix routes");
     if (const auto rows = participants (processor, firstRow, processor.randomProfile.matrixScrambleRight); ! rows.empty())
     {
-        // All four lists are read and shuffled, in this order, before anything is written.
-        const std::array<const StaticId*, 4> columns { modSource, modDestination, modAmount, modCurve };
-        std::array<std::vector<float>, 4> values;
-        for (size_t c = 0; c < columns.size(); ++c)
-            for (const int row : rows)
-                values[c].push_back (normalisedOf (parameter (processor, columns[c][row])));
-        for (auto& list : values)
-            VondRandom::shuffleInPlace (list, processor.messageRandom);
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (size_t c = 0; c < columns.size(); ++c)
-                VondEdits::writeNormalised (parameter (processor, columns[c][rows[i]]), values[c][i]);
+        dealOut (processor, rows, { modSource, modDestination, modAmount, modCurve });
         syncPanners (processor);
     }
     processor.endUndoTransaction();

@@ -72,11 +72,33 @@ TEST (EditorPoll, AMatrixRowAimedAtTheMacroRingsTheMurvKnob)
     EXPECT_TRUE (properties.contains (VondProperty::modOffset));
 }
 
-TEST (EditorPoll, TheUpdateNoticeShowsOnlyForASafeFoundAddress)
+namespace
+{
+// Update checks reach the loopback server directly, whatever proxy the machine names.
+void bypassProxies()
 {
     for (const auto* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
         ::unsetenv (name);
     ::setenv ("no_proxy", "*", 1);
+}
+
+// The server announces version 1.2.0 with that download page; the options read it from there.
+VondUpdate::Service::Options announceRelease (VondTest::LoopbackHttpServer& server, const std::string& page, const char* folder)
+{
+    server.setReply (VondTest::LoopbackHttpServer::ok (
+        "{\"schemaVersion\": 1, \"products\": {\"VondMurv\": [{\"channel\": \"stable\", \"version\": \"1.2.0\", "
+        "\"downloadPage\": \"" + page + "\"}]}}"));
+    VondUpdate::Service::Options options;
+    options.manifestUrl = server.url();
+    options.preferencesFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (folder).getChildFile ("VondMurv.json");
+    options.allowLoopbackHttp = true;
+    return options;
+}
+} // namespace
+
+TEST (EditorPoll, TheUpdateNoticeShowsOnlyForASafeFoundAddress)
+{
+    bypassProxies();
 
     const struct
     {
@@ -87,15 +109,7 @@ TEST (EditorPoll, TheUpdateNoticeShowsOnlyForASafeFoundAddress)
     for (const auto& c : cases)
     {
         VondTest::LoopbackHttpServer server;
-        server.setReply (VondTest::LoopbackHttpServer::ok (
-            std::string ("{\"schemaVersion\": 1, \"products\": {\"VondMurv\": [{\"channel\": \"stable\", \"version\": \"1.2.0\", "
-                         "\"downloadPage\": \"")
-            + c.page + "\"}]}}"));
-        VondUpdate::Service::Options options;
-        options.manifestUrl = server.url();
-        options.preferencesFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("editor-poll/VondMurv.json");
-        options.allowLoopbackHttp = true;
-        LearnRig rig (options);
+        LearnRig rig (announceRelease (server, c.page, "editor-poll"));
         auto& service = rig.processor.updateService;
 
         service.requestCheck (true);
@@ -111,19 +125,9 @@ TEST (EditorPoll, TheUpdateNoticeShowsOnlyForASafeFoundAddress)
 // when INIT came cannot bring it back.
 TEST (EditorPoll, InitClearsAManuallyFoundVersionAndItsNotice)
 {
-    for (const auto* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
-        ::unsetenv (name);
-    ::setenv ("no_proxy", "*", 1);
-
+    bypassProxies();
     VondTest::LoopbackHttpServer server;
-    server.setReply (VondTest::LoopbackHttpServer::ok (
-        "{\"schemaVersion\": 1, \"products\": {\"VondMurv\": [{\"channel\": \"stable\", \"version\": \"1.2.0\", "
-        "\"downloadPage\": \"https://example.invalid/vondmurv\"}]}}"));
-    VondUpdate::Service::Options options;
-    options.manifestUrl = server.url();
-    options.preferencesFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("editor-init/VondMurv.json");
-    options.allowLoopbackHttp = true;
-    LearnRig rig (options);
+    LearnRig rig (announceRelease (server, "https://example.invalid/vondmurv", "editor-init"));
     auto& service = rig.processor.updateService;
 
     service.requestCheck (true);
