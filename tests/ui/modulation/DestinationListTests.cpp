@@ -226,6 +226,12 @@ namespace
 {
 juce::Component* openByPress (MatrixRowRig& r, juce::ModifierKeys mods = VondUiTest::leftButton)
 {
+    // Without a window manager the framework dismisses a popup at its first timer tick unless one
+    // of this process's windows has the input focus: give it to the row's window first, so a
+    // loaded machine cannot close the popup before the test sees it.
+    r.window.toFront (true);
+    VondUiTest::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 1000);
+
     auto& combo = r.row().destinationCombo;
     combo.mouseDown (VondUiTest::clickAt (combo, mods));
     juce::Component* window = nullptr;
