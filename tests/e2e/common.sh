@@ -93,6 +93,12 @@ kill_app() {
     app_pid=""
 }
 
+# nudge: the pointer one pixel to the right and back. The framework's X event loop waits for the
+# connection to become readable; when a repaint has read the connection first, a press or a key
+# can sit in the client library's queue, unhandled until more input arrives. A hand on the mouse
+# always sends more; a script that drives the window with xdotool nudges after a gesture.
+nudge() { xdotool mousemove_relative -- 1 0 mousemove_relative -- -1 0; }
+
 # The application must still be running: one that crashed (or was stopped by a sanitizer
 # report) has failed too.
 expect_app_running() {

@@ -26,14 +26,15 @@ window=$(xdotool search --sync --onlyvisible --name '^VondMurv$' | head -1)
 # A loaded machine may show the menu before it takes the hover: try the menu up to three times.
 for attempt in 1 2 3; do
     xdotool mousemove --window "$window" 38 15 click 1
+    nudge
     menu=""
-    for i in $(seq 30); do menu=$(xdotool search --onlyvisible --name '^menu$' | head -1); [ -n "$menu" ] && break; sleep 0.1; done
+    for i in $(seq 30); do menu=$(xdotool search --onlyvisible --name '^menu$' | head -1); [ -n "$menu" ] && break; sleep 0.1; nudge; done
     [ -n "$menu" ] || continue
     sleep 0.2
     xdotool mousemove --window "$menu" 100 67
     sleep 0.3
     xdotool click 1
-    for i in $(seq 20); do [ -e "$work/dialog-asked" ] && break 2; sleep 0.1; done
+    for i in $(seq 20); do [ -e "$work/dialog-asked" ] && break 2; sleep 0.1; nudge; done
     xdotool key Escape
     sleep 0.3
 done

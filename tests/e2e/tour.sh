@@ -139,10 +139,24 @@ at() {
 
 # The pointer moves first and rests a moment, so the window has its position before the press.
 point() { xdotool mousemove --window "$window" $((off_x + $1)) $((off_y + $2)); sleep 0.1; }
-click_xy() { point "$1" "$2"; xdotool click "${3:-1}"; sleep 0.25; }
+# The tour nudges (common.sh) after every gesture and while it waits for one's effect.
+click_xy() { point "$1" "$2"; xdotool click "${3:-1}"; sleep 0.05; nudge; sleep 0.2; }
 click() { at "$@"; click_xy "$x" "$y"; }
 right_click() { at "$@"; click_xy "$x" "$y" 3; }
-double_click() { at "$@"; point "$x" "$y"; xdotool click --repeat 2 --delay 80 1; sleep 0.3; }
+double_click() { at "$@"; point "$x" "$y"; xdotool click --repeat 2 --delay 80 1; sleep 0.05; nudge; sleep 0.25; }
+# keys ARGS...: xdotool key or type with those arguments, then a nudge.
+keys() { xdotool "$@"; sleep 0.05; nudge; }
+# waits_for SECONDS COMMAND...: runs the command every 0.1 s (nudging) until it succeeds.
+waits_for() {
+    local i limit=$(awk -v s="$1" 'BEGIN { printf "%d", s * 10 }')
+    shift
+    for ((i = 0; i < limit; i++)); do
+        "$@" && return 0
+        nudge
+        sleep 0.1
+    done
+    "$@"
+}
 
 # design_x ORIGIN OFFSET: a point OFFSET layout pixels from ORIGIN, in window pixels. The compact
 # scaling mode (the first start's) lays out 1220 pixels wide and zooms that to the window.
@@ -160,19 +174,28 @@ drag() {
     done
     sleep 0.1
     xdotool mouseup 1
-    sleep 0.3
+    sleep 0.05
+    nudge
+    sleep 0.25
 }
 
 # seen_click X Y AX AY AW AH [BUTTON]: a click at X Y that must show inside the area; on a busy
 # machine the window now and then loses a press, so a click that showed nothing is made again.
+# The window is read before the press with the pointer already resting there, so a hover alone
+# does not count as the click's effect.
 seen_click() {
-    local try
+    local try i
     for try in 1 2 3; do
+        point "$1" "$2"
+        sleep 0.2
         xwd -id "$window" -silent > "$work/unseen.xwd"
         click_xy "$1" "$2" "${7:-1}"
-        sleep 0.3
-        xwd -id "$window" -silent > "$work/seen.xwd"
-        $tour differ "$work/unseen.xwd" "$work/seen.xwd" $((off_x + $3)) $((off_y + $4)) "$5" "$6" && return 0
+        for i in 1 2 3 4 5; do
+            sleep 0.2
+            xwd -id "$window" -silent > "$work/seen.xwd"
+            $tour differ "$work/unseen.xwd" "$work/seen.xwd" $((off_x + $3)) $((off_y + $4)) "$5" "$6" && return 0
+            nudge
+        done
     done
     fail "a click at $1,$2 showed nothing"
 }
@@ -226,6 +249,7 @@ settled() {
     local i
     for i in $(seq 25); do
         sleep 0.25
+        nudge
         $tour state "$settings" "$work/$1.state" 2> /dev/null && ! cmp -s "$work/$1.state" "$stored_before" && break
     done
     stored "$1"
@@ -345,7 +369,7 @@ for i in $(seq 30); do xdotool search --onlyvisible --name '^menu$' > /dev/null 
 xdotool search --onlyvisible --name '^menu$' > /dev/null 2>&1 || fail "the type menu did not open"
 mark
 # The menu opens on the current type: the next one down is another.
-xdotool key --delay 80 Down Return
+keys key --delay 80 Down Return
 settled typed
 new_type=$(value_of typed "slot$(printf %02d "$first_slot")Type")
 [ "$new_type" != "$old_type" ] || fail "the type menu left slot $first_slot at type $old_type"
@@ -392,7 +416,7 @@ click class=TabBarButton text="LFO 2"
 at class=ComboBox within=LfoPanel nth=1
 seen_click "$x" "$y" $((x - w / 2)) $((y + h / 2 + 2)) "$w" 40
 for i in $(seq 30); do xdotool search --onlyvisible --name '^menu$' > /dev/null 2>&1 && break; sleep 0.1; done
-xdotool key --delay 80 Up Return
+keys key --delay 80 Up Return
 settled free
 [ "$(value_of free lfo2Mode)" = 0 ] || fail "LFO 2's timing did not turn to Free"
 tree modulation:2 --state "$work/free.state"
@@ -432,23 +456,21 @@ differs 05-ring-a 05-ring-b "$ring_x" "$ring_y" "$ring_w" "$ring_h" || differs 0
 
 # ---- 6. Randomise everything, and one Undo -----------------------------------------------------
 step "6 randomise all"
-# save_preset NAME: SAVE, the name typed over the proposed one, Return; the file must appear.
+# save_preset NAME: SAVE, a click in the name field, the name typed over the proposed one,
+# Return; the file must appear.
+tree presets:save
+at name=nameEditor
+name_field_x=$x; name_field_y=$y
+saved_file() { saved=$(find "$HOME" -name "$1.vmpreset" -type f | head -1); [ -n "$saved" ]; }
 save_preset() {
+    tree main
     seen_click_on name=saveButton
     xdotool windowfocus "$window" 2> /dev/null
-    sleep 0.2
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$1"
-    xdotool key Return
-    sleep 0.5
-    local i file=""
-    for i in $(seq 20); do
-        file=$(find "$HOME" -name "$1.vmpreset" -type f | head -1)
-        [ -n "$file" ] && break
-        sleep 0.2
-    done
-    [ -n "$file" ] || fail "SAVE wrote no \"$1.vmpreset\""
-    saved="$file"
+    click_xy "$name_field_x" "$name_field_y"
+    keys key ctrl+a
+    keys type --delay 20 "$1"
+    keys key Return
+    waits_for 10 saved_file "$1" || fail "SAVE wrote no \"$1.vmpreset\""
 }
 save_preset "Tour Before"
 before_file="$saved"
@@ -525,28 +547,27 @@ hue_before=$(grep -o 'hueCyan="[^"]*"' "$app_data/ui-settings.xml")
 at class=HueSlider nth=0
 shot 08-before-hue
 # The settings file takes the new hue a moment later; a press the loaded window lost is made again.
+hue_moved() { ! grep -q "$hue_before" "$app_data/ui-settings.xml"; }
 for try in 1 2 3; do
     click_xy $((x - w / 4 - 6 * (try - 1))) "$y"
-    for i in $(seq 30); do grep -q "$hue_before" "$app_data/ui-settings.xml" || break 2; sleep 0.1; done
+    waits_for 3 hue_moved && break
 done
 grep -q "$hue_before" "$app_data/ui-settings.xml" && fail "the cyan hue slider did not move the cyan hue"
 shot 08-hue
 differs 08-before-hue 08-hue 0 0 "$editor_w" 30 || fail "the window did not re-tint"
 click class=PaletteButton nth=5
-sleep 0.5
-grep -q 'userPalette5=' "$app_data/ui-settings.xml" || fail "no palette was stored in the fifth slot"
+waits_for 5 grep -q 'userPalette5=' "$app_data/ui-settings.xml" || fail "no palette was stored in the fifth slot"
 click class=TextButton text=SAVE within=UiSettingsPage
 xdotool windowfocus "$window" 2> /dev/null
-xdotool key ctrl+a; xdotool type --delay 20 "Tour"; xdotool key Return
-sleep 0.5
-[ -n "$(find "$HOME" -name 'Tour.vmcolours' -type f)" ] || fail "no colour profile \"Tour\" was saved"
+keys key ctrl+a; keys type --delay 20 "Tour"; keys key Return
+colour_profile_saved() { [ -n "$(find "$HOME" -name 'Tour.vmcolours' -type f)" ]; }
+waits_for 10 colour_profile_saved || fail "no colour profile \"Tour\" was saved"
 shot 08-ui
 tree settings:random
 click class=TextButton text=RANDOMISATION within=settingsLayer
 at class=Slider within=ProfileSliderRow nth=0
 drag $((x - w / 4)) "$y" $((x + w / 4)) "$y"
-sleep 0.8
-grep -q . "$app_data/randomisation-settings.xml" 2> /dev/null || fail "moving a probability row wrote no randomisation-settings.xml"
+waits_for 5 grep -q . "$app_data/randomisation-settings.xml" 2> /dev/null || fail "moving a probability row wrote no randomisation-settings.xml"
 shot 08-randomisation
 click class=TextButton text=MIDI within=settingsLayer
 shot 08-midi
@@ -559,16 +580,19 @@ click class=TextButton text="CHECK FOR UPDATES"
 sleep 1.2
 shot 08-updates
 click name=CLOSE within=settingsLayer
-sleep 0.3
+notice_shown() {
+    xwd -id "$window" -silent > "$work/notice.xwd" \
+        && differs 08-no-notice notice "$(design_x 0 20)" "$(design_x 0 128)" "$(design_x 0 252)" "$(design_x 0 17)"
+}
+waits_for 5 notice_shown || fail "CHECK against a newer version showed no notice in the header"
 shot 08-notice
-differs 08-no-notice 08-notice "$(design_x 0 20)" "$(design_x 0 128)" "$(design_x 0 252)" "$(design_x 0 17)" \
-    || fail "CHECK against a newer version showed no notice in the header"
 
 
 
 # ---- 9. The scaling modes ----------------------------------------------------------------------
 step "9 scaling"
 scaling_mode() { sed -n 's/.*scalingMode="\([0-9]\)".*/\1/p' "$app_data/ui-settings.xml"; }
+in_mode() { [ "$(scaling_mode)" = "$wanted" ]; }
 for mode in 0:-220:-120:compact 1:420:300:relaxed 2:-160:-90:classic; do
     IFS=: read -r wanted dx dy name <<< "$mode"
     if [ "$(scaling_mode)" != "$wanted" ]; then
@@ -580,7 +604,7 @@ for mode in 0:-220:-120:compact 1:420:300:relaxed 2:-160:-90:classic; do
             # Each mode lays the window out anew (and may resize it): the button is looked up again.
             tree settings:ui
             click class=TextButton text="*WINDOW SCALING" within=UiSettingsPage
-            for j in $(seq 20); do [ "$(scaling_mode)" = "$wanted" ] && break; sleep 0.1; done
+            waits_for 2 in_mode
             sleep 0.3   # the window takes the mode's size
         done
         [ "$(scaling_mode)" = "$wanted" ] || fail "the scaling button did not reach the $name mode"
