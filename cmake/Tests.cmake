@@ -78,6 +78,11 @@ if(VOND_JACKD)
                      $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-jack-probe> $<TARGET_FILE:vondmurv-cli>
                      "${CMAKE_BINARY_DIR}/tour")
     set_tests_properties(e2e.tour PROPERTIES TIMEOUT 660 RUN_SERIAL TRUE)
+    # A click with no movement after it, 150 times, on a display and a server of its own.
+    add_test(NAME e2e.clicks_without_motion
+             COMMAND bash "${CMAKE_SOURCE_DIR}/tests/e2e/clicks_without_motion.sh"
+                     $<TARGET_FILE:VondMurv_Standalone> $<TARGET_FILE:vondmurv-cli>)
+    set_tests_properties(e2e.clicks_without_motion PROPERTIES TIMEOUT 400 COST 300)
 endif()
 
 # Colour recall in the standalone application: a restored state's colours reach the settings file.

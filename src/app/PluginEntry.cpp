@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "ui/common/QueuedInputDrain.h"
 #include "ui/theme/ColourRecallApply.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -38,9 +39,11 @@ VondUpdate::Service::Options updateOptions()
 
 // The framework's standalone wrapper asks for the processor through this entry point. Colour
 // recall is registered first, so a state loaded before any window opens applies its colours.
+// Input the display has delivered is handed on even when the event loop misses it.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     VondTheme::registerColourRecall();
+    QueuedInputDrain::start();
     auto* processor = new VondMurvAudioProcessor (updateOptions());
     processor->stateAutosave->setWriter ([processor] { storeStateInWrapperSettings (*processor); });
     return processor;
