@@ -19,19 +19,9 @@ tour="python3 $here/tour.py"
 start_display 1800x1200
 start_jack
 start_app "$app"
-window=""
-for i in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^VondMurv$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the main window did not appear"; exit 1; }
+find_window || { echo "the main window did not appear"; exit 1; }
 sleep 1.5   # the editor settles its start-up size
-
-# The editor inside the window: a 4-pixel frame, the wrapper's 26-pixel title bar above it.
-geometry=$(xdotool getwindowgeometry --shell "$window")
-win_w=$(sed -n 's/^WIDTH=//p' <<< "$geometry"); win_h=$(sed -n 's/^HEIGHT=//p' <<< "$geometry")
-editor_w=$((win_w - 8)); editor_h=$((win_h - 8 - 26)); off_x=4; off_y=30
+window_geometry || { echo "the window is gone"; exit 1; }
 "$cli" ui-tree --page main --size "${editor_w}x${editor_h}" > "$work/tree.txt" || { echo "ui-tree failed"; exit 1; }
 read -r main_x main_y _ <<< "$($tour find "$work/tree.txt" name=mainButton)"
 read -r lfo_x lfo_y _ <<< "$($tour find "$work/tree.txt" name=lfoButton)"

@@ -93,6 +93,28 @@ kill_app() {
     app_pid=""
 }
 
+# find_window: waits up to ten seconds for the application's main window (sets window).
+find_window() {
+    local i
+    window=""
+    for i in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^VondMurv$' 2>/dev/null | head -1)
+        [ -n "$window" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# window_geometry: the window's size (win_w win_h) and the editor's inside it (editor_w editor_h,
+# at off_x off_y): a 4-pixel frame around it and the wrapper's 26-pixel title bar above it.
+window_geometry() {
+    local geometry frame=4
+    geometry=$(xdotool getwindowgeometry --shell "$window") || return 1
+    win_w=$(sed -n 's/^WIDTH=//p' <<< "$geometry"); win_h=$(sed -n 's/^HEIGHT=//p' <<< "$geometry")
+    editor_w=$((win_w - 2 * frame)); editor_h=$((win_h - 2 * frame - 26))
+    off_x=$frame; off_y=$((frame + 26))
+}
+
 # nudge: the pointer one pixel to the right and back. The framework's X event loop waits for the
 # connection to become readable; when a repaint has read the connection first, a press or a key
 # can sit in the client library's queue, unhandled until more input arrives. A hand on the mouse

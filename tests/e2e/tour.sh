@@ -54,13 +54,7 @@ launch() {
     pids+=($probe_pid)
     for i in $(seq 100); do grep -q "recording" "$work/probe$runs.log" && break; sleep 0.1; done
     grep -q "recording" "$work/probe$runs.log" || fail "the probe did not connect: $(cat "$work/probe$runs.log")"
-    window=""
-    for i in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^VondMurv$' 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "the main window did not appear"
+    find_window || fail "the main window did not appear"
     marks=()
     sleep 1.5   # the editor settles its start-up size
     measure_window
@@ -112,16 +106,8 @@ xruns_by_app() {
         END { print n + 0, m + 0 }' "$work/jackd.log"
 }
 
-# measure_window: the editor's size and where it sits inside the window (a frame around it, the
-# title bar above it).
-measure_window() {
-    local geometry
-    geometry=$(xdotool getwindowgeometry --shell "$window") || fail "the window is gone"
-    win_w=$(sed -n 's/^WIDTH=//p' <<< "$geometry"); win_h=$(sed -n 's/^HEIGHT=//p' <<< "$geometry")
-    frame=4
-    editor_w=$((win_w - 2 * frame)); editor_h=$((win_h - 2 * frame - 26))
-    off_x=$frame; off_y=$((frame + 26))
-}
+# measure_window: the editor's size and where it sits inside the window (common.sh).
+measure_window() { window_geometry || fail "the window is gone"; }
 
 # tree PAGE [options]: the layout of the editor at the window's size for that page.
 tree() {
@@ -645,8 +631,17 @@ shot 10-slow-b
 differs 10-slow-a 10-slow-b $((x - w / 2)) $((y - h / 2)) "$w" "$h" || fail "the modulated MIX ring did not move in a second"
 from=$(frames_now)
 sleep 3.4
+# The loop lasts one second, four of the probe's windows: windows a second apart hear the same
+# part of it, so only the LFO moves them. A still mix keeps each such set within a few tenths of
+# a dB; in 3.4 s this sweep has moved one set by 3.5 dB or more, and more than 2 dB is asked.
 windows=$("$probe" windows "$recording" "$from" "$(frames_now)")
-awk '{ lo = hi = $2; for (i = 3; i <= NF; i++) { if ($i < lo) lo = $i; if ($i > hi) hi = $i }; exit !(hi - lo > 6) }' <<< "$windows" \
+awk '{ best = 0
+       for (k = 2; k <= 5; k++) {
+           lo = hi = $k
+           for (i = k + 4; i <= NF; i += 4) { if ($i < lo) lo = $i; if ($i > hi) hi = $i }
+           if (hi - lo > best) best = hi - lo
+       }
+       exit !(best > 2) }' <<< "$windows" \
     || fail "the output did not follow the LFO ($windows)"
 
 # ---- 11. Quit, start again; a kill, start again ------------------------------------------------
