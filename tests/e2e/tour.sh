@@ -128,7 +128,6 @@ point() { xdotool mousemove --window "$window" $((off_x + $1)) $((off_y + $2)); 
 # The tour nudges (common.sh) after every gesture and while it waits for one's effect.
 click_xy() { point "$1" "$2"; xdotool click "${3:-1}"; sleep 0.05; nudge; sleep 0.2; }
 click() { at "$@"; click_xy "$x" "$y"; }
-right_click() { at "$@"; click_xy "$x" "$y" 3; }
 double_click() { at "$@"; point "$x" "$y"; xdotool click --repeat 2 --delay 80 1; sleep 0.05; nudge; sleep 0.25; }
 # keys ARGS...: xdotool key or type with those arguments, then a nudge.
 keys() { xdotool "$@"; sleep 0.05; nudge; }

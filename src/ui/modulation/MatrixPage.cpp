@@ -8,15 +8,16 @@
 
 namespace
 {
-// The chain as the rows' lists see it: the order, then the ten slot types.
-std::array<int, 20> chainSignature (const VondMurvAudioProcessor& processor)
+// The chain as the rows' lists see it: the order, then the slot types.
+MatrixPage::ChainSignature chainSignature (const VondMurvAudioProcessor& processor)
 {
-    std::array<int, 20> chain {};
+    constexpr auto slots = (size_t) VondEffects::numSlots;
+    MatrixPage::ChainSignature chain {};
     const auto order = processor.chainOrder();
-    for (size_t s = 0; s < 10; ++s)
+    for (size_t s = 0; s < slots; ++s)
     {
         chain[s] = order[s];
-        chain[10 + s] = static_cast<int> (processor.chainSlotType ((int) s));
+        chain[slots + s] = static_cast<int> (processor.chainSlotType ((int) s));
     }
     return chain;
 }

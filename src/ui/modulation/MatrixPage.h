@@ -38,6 +38,9 @@ public:
     // row names a destination after an effect that is gone. Cheap when nothing changed.
     void refreshDestinationsIfChainChanged();
 
+    // The chain's order, then its slot types: what the rows' destination lists are built from.
+    using ChainSignature = std::array<int, 2 * VondEffects::numSlots>;
+
     VondMurvAudioProcessor& processor;
     std::unique_ptr<SvgIconButton> scrambleButton, randomiseButton, page1LockButton, page2LockButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> page1LockAttachment, page2LockAttachment;
@@ -46,6 +49,6 @@ public:
     ModSourceMiniDisplayRow miniDisplays;
 
 private:
-    std::array<int, 20> shownChain {};
+    ChainSignature shownChain {};
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MatrixPage)
 };
